@@ -1,0 +1,3 @@
+#include "app/text_editor.h"
+
+void TextEditor::print_file() {}

@@ -1,0 +1,3 @@
+#include "app/text_editor.h"
+
+void TextEditor::select_all() {}

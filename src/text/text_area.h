@@ -1,0 +1,97 @@
+#pragma once
+
+#include "text/text_buffer.h"
+#include "text/text_position.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QList>
+
+// The editing area: draws a TextBuffer with word wrap and edits it with the platform's
+// standard keys, the mouse, input methods and the clipboard. No undo.
+//
+// The selection is a set of any number of non-overlapping ranges; the ordinary selection
+// made with the mouse or keyboard is the one-range case. The highlight is a second set of
+// ranges drawn with a background colour. Both follow edits like named ranges: text
+// inserted strictly inside a range widens it, text at its edges does not, and deleted
+// text takes its part of every range with it.
+class TextArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TextArea(QWidget *parent = nullptr);
+    ~TextArea() override;
+
+    TextBuffer &buffer();
+    const TextBuffer &buffer() const;
+
+    // The insertion cursor. It never stands after the terminating line feed.
+    TextPosition cursor_position() const;
+    void set_cursor_position(TextPosition position);
+    // Scrolls the least amount that makes the position visible.
+    void ensure_visible(TextPosition position);
+
+    // Selection.
+    QList<TextRange> selection_ranges() const;  // in text order, none empty
+    bool has_selection() const;
+    void remove_selection(TextPosition start, TextPosition end);
+    void add_selection(TextPosition start, TextPosition end);
+    void clear_selection();
+    // The selected ranges' texts in text order joined by line feeds.
+    QString selected_text() const;
+
+    // The highlight range style.
+    void set_highlight_color(const QColor &color);
+    QColor highlight_color() const;
+    void add_highlight(TextPosition start, TextPosition end);
+    void remove_highlight(TextPosition start, TextPosition end);
+    QList<TextRange> highlight_ranges() const;
+
+    void set_cursor_color(const QColor &color);
+    void set_text_color(const QColor &color);
+    void set_background_color(const QColor &color);
+
+    // The standard clipboard actions, the same as the standard keys run.
+    void copy();
+    void cut();
+    void paste();
+
+    // Editing by the program: text inserted at a position, a range deleted, the whole
+    // text replaced in one operation (the caret then stands at the start).
+    void insert_text(TextPosition position, const QString &text);
+    void delete_text(TextPosition start, TextPosition end);
+    void set_text(const QString &text);
+
+    // Geometry of a position in viewport coordinates (for tests and input methods).
+    QRect cursor_rect(TextPosition position) const;
+    TextPosition position_at(const QPoint &viewport_point) const;
+
+Q_SIGNALS:
+    void cursor_position_changed();
+    void selection_changed();
+    void text_changed();
+
+protected:
+    // QAbstractScrollArea / QWidget overrides as needed by the implementation.
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct Private;
+    Private *d;
+};

@@ -1,0 +1,341 @@
+#include "text/text_buffer.h"
+
+#include <QStringView>
+
+#include <algorithm>
+
+namespace {
+
+bool contains_surrogates(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// Number of code points in text; a lone surrogate counts as one.
+int code_points(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++count)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                 ? 2
+                 : 1;
+    return count;
+}
+
+// True where index falls between the two halves of a surrogate pair.
+bool splits_pair(QStringView text, qsizetype index)
+{
+    return index > 0 && index < text.size() && text[index].isLowSurrogate()
+           && text[index - 1].isHighSurrogate();
+}
+
+}  // namespace
+
+TextBuffer::TextBuffer(QObject *parent) : QObject(parent), lines_(1) {}
+
+TextBuffer::Line TextBuffer::make_line(QString text)
+{
+    const bool surrogates = contains_surrogates(text);
+    return Line{std::move(text), surrogates};
+}
+
+int TextBuffer::line_length(int line) const
+{
+    const Line &l = lines_[size_t(line - 1)];
+    return l.has_surrogates ? code_points(l.text) : int(l.text.size());
+}
+
+qint64 TextBuffer::character_count() const
+{
+    qint64 count = 0;
+    for (int line = 1; line <= line_count(); ++line)
+        count += line_length(line) + 1;
+    return count;
+}
+
+TextPosition TextBuffer::end_of_last_line() const
+{
+    return {line_count(), line_length(line_count())};
+}
+
+TextPosition TextBuffer::clamped(TextPosition position) const
+{
+    if (position.line < 1)
+        return {1, 0};
+    if (position.line > line_count())
+        return end_of_text();
+    return {position.line, std::clamp(position.column, 0, line_length(position.line))};
+}
+
+TextPosition TextBuffer::clamped_to_last_line(TextPosition position) const
+{
+    const TextPosition p = clamped(position);
+    return p == end_of_text() ? end_of_last_line() : p;
+}
+
+TextPosition TextBuffer::advanced(TextPosition position, qint64 n) const
+{
+    TextPosition p = clamped(position);
+    const TextPosition end = end_of_text();
+    while (n > 0 && p != end) {
+        const qint64 remaining = line_length(p.line) - p.column;
+        if (n <= remaining) {
+            p.column += int(n);
+            n = 0;
+        } else {
+            n -= remaining + 1;
+            p = {p.line + 1, 0};
+        }
+    }
+    while (n < 0) {
+        if (p.column >= -n) {
+            p.column += int(n);
+            n = 0;
+        } else if (p.line == 1) {
+            p.column = 0;
+            n = 0;
+        } else {
+            n += p.column + 1;
+            p = {p.line - 1, line_length(p.line - 1)};
+        }
+    }
+    return p;
+}
+
+qint64 TextBuffer::distance(TextPosition a, TextPosition b) const
+{
+    a = clamped(a);
+    b = clamped(b);
+    if (b < a)
+        return -distance(b, a);
+    if (a.line == b.line)
+        return b.column - a.column;
+    qint64 count = line_length(a.line) - a.column + 1;
+    for (int line = a.line + 1; line < b.line; ++line)
+        count += line_length(line) + 1;
+    return count + b.column;
+}
+
+int TextBuffer::utf16_index(int line, int column) const
+{
+    const Line &l = lines_[size_t(line - 1)];
+    if (!l.has_surrogates)
+        return std::clamp(column, 0, int(l.text.size()));
+    qsizetype i = 0;
+    for (int c = 0; c < column && i < l.text.size(); ++c)
+        i += (l.text[i].isHighSurrogate() && i + 1 < l.text.size()
+              && l.text[i + 1].isLowSurrogate())
+                 ? 2
+                 : 1;
+    return int(i);
+}
+
+int TextBuffer::column_of(int line, int utf16_index) const
+{
+    const Line &l = lines_[size_t(line - 1)];
+    const int index = std::clamp(utf16_index, 0, int(l.text.size()));
+    if (!l.has_surrogates)
+        return index;
+    return code_points(QStringView(l.text).left(index));
+}
+
+QString TextBuffer::text(TextPosition start, TextPosition end) const
+{
+    const TextPosition s = clamped(start);
+    const TextPosition e = clamped(end);
+    if (!(s < e))
+        return {};
+    QString result;
+    const int last = std::min(e.line, line_count());
+    qsizetype size = 0;
+    for (int line = s.line; line <= last; ++line)
+        size += lines_[size_t(line - 1)].text.size() + 1;
+    result.reserve(size);
+    for (int line = s.line; line <= last; ++line) {
+        const QString &t = lines_[size_t(line - 1)].text;
+        const int from = line == s.line ? utf16_index(line, s.column) : 0;
+        const int to = line == e.line ? utf16_index(line, e.column) : int(t.size());
+        result.append(QStringView(t).mid(from, to - from));
+        if (line < e.line)
+            result.append(QLatin1Char('\n'));
+    }
+    return result;
+}
+
+QString TextBuffer::whole_text() const
+{
+    return text({1, 0}, end_of_text());
+}
+
+TextPosition TextBuffer::insert(TextPosition position, const QString &text)
+{
+    const TextPosition at = clamped_to_last_line(position);
+    if (text.isEmpty())
+        return at;
+    Line &line = lines_[size_t(at.line - 1)];
+    const int index = utf16_index(at.line, at.column);
+    const qsizetype first_break = text.indexOf(QLatin1Char('\n'));
+    TextPosition end;
+    if (first_break < 0) {
+        line.text.insert(index, text);
+        line.has_surrogates = line.has_surrogates || contains_surrogates(text);
+        end = {at.line, at.column + code_points(text)};
+    } else {
+        const QString tail = line.text.mid(index);
+        line.text.truncate(index);
+        line.text.append(QStringView(text).left(first_break));
+        line.has_surrogates = contains_surrogates(line.text);
+        std::vector<Line> added;
+        qsizetype from = first_break + 1;
+        for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
+            added.push_back(make_line(text.mid(from, next - from)));
+        const QStringView last_part = QStringView(text).mid(from);
+        added.push_back(make_line(last_part.toString() + tail));
+        end = {at.line + int(added.size()), code_points(last_part)};
+        lines_.insert(lines_.begin() + at.line, std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
+    }
+    Q_EMIT edited({at, at, end});
+    return end;
+}
+
+void TextBuffer::remove(TextPosition start, TextPosition end)
+{
+    const TextPosition s = clamped_to_last_line(start);
+    const TextPosition e = clamped_to_last_line(end);
+    if (!(s < e))
+        return;
+    Line &first = lines_[size_t(s.line - 1)];
+    const int from = utf16_index(s.line, s.column);
+    const int to = utf16_index(e.line, e.column);
+    if (s.line == e.line) {
+        first.text.remove(from, to - from);
+    } else {
+        first.text.truncate(from);
+        first.text.append(QStringView(lines_[size_t(e.line - 1)].text).mid(to));
+        lines_.erase(lines_.begin() + s.line, lines_.begin() + e.line);
+    }
+    if (first.has_surrogates)
+        first.has_surrogates = contains_surrogates(first.text);
+    Q_EMIT edited({s, e, s});
+}
+
+void TextBuffer::set_text(const QString &text)
+{
+    const TextPosition old_end = end_of_last_line();
+    std::vector<Line> lines;
+    qsizetype from = 0;
+    for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
+        lines.push_back(make_line(text.mid(from, next - from)));
+    lines.push_back(make_line(text.mid(from)));
+    lines_ = std::move(lines);
+    Q_EMIT edited({{1, 0}, old_end, end_of_last_line()});
+}
+
+std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition start,
+                                             TextPosition stop) const
+{
+    if (term.isEmpty())
+        return std::nullopt;
+    const TextPosition s = clamped(start);
+    const TextPosition limit = clamped(stop);
+    if (s == end_of_text())
+        return std::nullopt;
+    const QList<QStringView> parts = QStringView(term).split(QLatin1Char('\n'));
+    const int breaks = int(parts.size()) - 1;
+    const QStringView head = parts.front();
+    const QStringView tail = parts.back();
+
+    for (int line = s.line; line <= line_count() && line <= limit.line; ++line) {
+        const QString &text = lines_[size_t(line - 1)].text;
+        const qsizetype min_index = line == s.line ? utf16_index(line, s.column) : 0;
+        if (breaks == 0) {
+            for (qsizetype i = text.indexOf(head, min_index); i >= 0;
+                 i = text.indexOf(head, i + 1)) {
+                if (splits_pair(text, i))
+                    continue;
+                const TextPosition end{line, column_of(line, int(i + head.size()))};
+                if (limit < end)
+                    return std::nullopt;
+                return TextPosition{line, column_of(line, int(i))};
+            }
+            continue;
+        }
+        const qsizetype i = text.size() - head.size();
+        if (i < min_index || !text.endsWith(head) || splits_pair(text, i))
+            continue;
+        const int last = line + breaks;
+        bool matches = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
+        for (int k = 1; matches && k < breaks; ++k)
+            matches = lines_[size_t(line + k - 1)].text == parts[k];
+        if (matches && last <= line_count())
+            matches = lines_[size_t(last - 1)].text.startsWith(tail);
+        if (!matches)
+            continue;
+        const TextPosition end = last > line_count()
+                                     ? end_of_text()
+                                     : TextPosition{last, column_of(last, int(tail.size()))};
+        if (limit < end)
+            return std::nullopt;
+        return TextPosition{line, column_of(line, int(i))};
+    }
+    return std::nullopt;
+}
+
+QList<TextPosition> TextBuffer::find_all(const QString &term) const
+{
+    QList<TextPosition> matches;
+    if (term.isEmpty())
+        return matches;
+    const QList<QStringView> parts = QStringView(term).split(QLatin1Char('\n'));
+    const int breaks = int(parts.size()) - 1;
+    const QStringView head = parts.front();
+    const QStringView tail = parts.back();
+
+    if (breaks == 0) {
+        for (int line = 1; line <= line_count(); ++line) {
+            const Line &l = lines_[size_t(line - 1)];
+            int counted_index = 0;
+            int counted_column = 0;
+            for (qsizetype i = l.text.indexOf(head); i >= 0;) {
+                if (splits_pair(l.text, i)) {
+                    i = l.text.indexOf(head, i + 1);
+                    continue;
+                }
+                if (l.has_surrogates) {
+                    counted_column +=
+                        code_points(QStringView(l.text).mid(counted_index, i - counted_index));
+                    counted_index = int(i);
+                } else {
+                    counted_column = int(i);
+                }
+                matches.append({line, counted_column});
+                i = l.text.indexOf(head, i + head.size());
+            }
+        }
+        return matches;
+    }
+
+    qsizetype min_index = 0;
+    for (int line = 1; line <= line_count(); ++line) {
+        const QString &text = lines_[size_t(line - 1)].text;
+        const qsizetype i = text.size() - head.size();
+        const qsizetype floor = min_index;
+        min_index = 0;
+        if (i < floor || !text.endsWith(head) || splits_pair(text, i))
+            continue;
+        const int last = line + breaks;
+        bool matches_here = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
+        for (int k = 1; matches_here && k < breaks; ++k)
+            matches_here = lines_[size_t(line + k - 1)].text == parts[k];
+        if (matches_here && last <= line_count())
+            matches_here = lines_[size_t(last - 1)].text.startsWith(tail);
+        if (!matches_here)
+            continue;
+        matches.append({line, column_of(line, int(i))});
+        // The next match may begin no earlier than this one's end.
+        line = last - 1;
+        min_index = tail.size();
+    }
+    return matches;
+}
