@@ -12,7 +12,8 @@
 #include <unistd.h>
 
 // Root ignores permission bits, so a refusal is made real by acting as an unprivileged user
-// while the scope lasts. Without root the permission bits already apply.
+// while the scope lasts: real and effective ids both, since Qt asks access(), which checks
+// the real one. The saved id stays root, to come back. Without root the bits already apply.
 class UnprivilegedScope
 {
 public:
@@ -21,7 +22,8 @@ public:
         if (geteuid() != 0)
             return;
         const passwd *nobody = getpwnam("nobody");
-        if (nobody == nullptr || setegid(nobody->pw_gid) != 0 || seteuid(nobody->pw_uid) != 0)
+        if (nobody == nullptr || setresgid(nobody->pw_gid, nobody->pw_gid, 0) != 0 ||
+            setresuid(nobody->pw_uid, nobody->pw_uid, 0) != 0)
             qFatal("cannot act as user nobody");
         active_ = true;
     }
@@ -29,7 +31,7 @@ public:
     UnprivilegedScope &operator=(const UnprivilegedScope &) = delete;
     ~UnprivilegedScope()
     {
-        if (active_ && (seteuid(0) != 0 || setegid(0) != 0))
+        if (active_ && (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0))
             qFatal("cannot return to root");
     }
 
