@@ -24,7 +24,7 @@ QString ask_for_document_path(QWidget *owner, QFileDialog::AcceptMode mode)
     return dialog.selectedFiles().value(0);
 }
 
-} // namespace
+}  // namespace
 
 void TextEditor::new_file()
 {

@@ -32,7 +32,7 @@ private:
     int fd_;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<QByteArray> read_document_file(const QString &path)
 {
@@ -42,7 +42,7 @@ std::optional<QByteArray> read_document_file(const QString &path)
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return std::nullopt;
-    struct stat status{};
+    struct stat status = {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
 
@@ -53,7 +53,8 @@ std::optional<QByteArray> read_document_file(const QString &path)
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t count =
+            ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (count == 0) {
             bytes.truncate(filled);
             return bytes;

@@ -24,7 +24,7 @@ bool is_ascii(QByteArrayView bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 LineEnding platform_line_ending()
 {
@@ -54,8 +54,8 @@ QString decode_document(QByteArrayView bytes)
     const char *source = bytes.data();
     // The whole input in one call, flushed, so that a sequence cut short at the end also
     // becomes U+FFFD instead of being held back for more input.
-    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source,
-                   source + bytes.size(), nullptr, true, &status);
+    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
+                   nullptr, true, &status);
     if (U_FAILURE(status))
         return {};
     text.truncate(target - target_start);

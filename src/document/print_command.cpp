@@ -18,7 +18,7 @@ NativePath native_path(const QString &path)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 void TextEditor::print_file()
 {

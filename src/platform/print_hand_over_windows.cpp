@@ -8,8 +8,7 @@ bool hand_over_for_printing(const NativePath &path)
 {
     // The application registered for printing .txt files does the rest, hidden; the
     // return value above 32 means only that the shell accepted the request.
-    const HINSTANCE result =
-        ShellExecuteW(nullptr, L"print", path.c_str(), nullptr, L".", SW_HIDE);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"print", path.c_str(), nullptr, L".", SW_HIDE);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

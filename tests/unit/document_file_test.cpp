@@ -70,8 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder.txt")));
-        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644),
-                 0);
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
         QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
 

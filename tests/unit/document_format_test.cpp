@@ -11,7 +11,7 @@ QString repeated(char16_t character, int count)
     return QString(count, QChar(character));
 }
 
-} // namespace
+}  // namespace
 
 class DocumentFormatTest : public QObject
 {
@@ -42,8 +42,8 @@ private Q_SLOTS:
         QTest::newRow("NUL among non-ASCII")
             << QByteArray("\0\xC3\xA9\0", 4) << QString::fromUtf16(u"\0\u00E9\0", 3);
         QTest::newRow("lone FF") << QByteArray("\xFF") << r;
-        QTest::newRow("lone FE and C0, C1, F5") << QByteArray("\xFE\xC0\xC1\xF5")
-                                                << repeated(replacement, 4);
+        QTest::newRow("lone FE and C0, C1, F5")
+            << QByteArray("\xFE\xC0\xC1\xF5") << repeated(replacement, 4);
         QTest::newRow("E4 B8 cut short at the end") << QByteArray("\xE4\xB8") << r;
         QTest::newRow("F0 9F 98 cut short at the end")
             << QByteArray("a\xF0\x9F\x98") << QStringLiteral("a") + r;
@@ -65,13 +65,17 @@ private Q_SLOTS:
         QTest::newRow("five-byte form F8 88 80 80 80")
             << QByteArray("\xF8\x88\x80\x80\x80") << repeated(replacement, 5);
         QTest::newRow("lone continuation bytes")
-            << QByteArray("a\x80\xBF" "b") << QStringLiteral("a") + repeated(replacement, 2) + u'b';
+            << QByteArray("a\x80\xBF"
+                          "b")
+            << QStringLiteral("a") + repeated(replacement, 2) + u'b';
         QTest::newRow("maximal subparts: 61 F1 80 80 E1 80 C2 62 80 63 80 BF 64")
             << QByteArray("\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64")
             << QStringLiteral("a") + repeated(replacement, 3) + u'b' + r + u'c' +
                    repeated(replacement, 2) + u'd';
-        QTest::newRow("UTF-16LE is not recognised")
-            << QByteArray("\xFF\xFE" "a\0", 4) << r + r + QString::fromUtf16(u"a\0", 2);
+        QTest::newRow("UTF-16LE is not recognised") << QByteArray("\xFF\xFE"
+                                                                  "a\0",
+                                                                  4)
+                                                    << r + r + QString::fromUtf16(u"a\0", 2);
         QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << r;
     }
 
@@ -102,28 +106,29 @@ private Q_SLOTS:
 
         const auto lf = LineEnding::lf;
         const auto crlf = LineEnding::crlf;
-        QTest::newRow("LF: empty text is its line feed") << QStringLiteral("\n") << lf
-                                                         << QByteArray("\n");
-        QTest::newRow("CR LF: empty text is one line end") << QStringLiteral("\n") << crlf
-                                                           << QByteArray("\r\n");
+        QTest::newRow("LF: empty text is its line feed")
+            << QStringLiteral("\n") << lf << QByteArray("\n");
+        QTest::newRow("CR LF: empty text is one line end")
+            << QStringLiteral("\n") << crlf << QByteArray("\r\n");
         QTest::newRow("LF: lines") << QStringLiteral("abc\n\n") << lf << QByteArray("abc\n\n");
-        QTest::newRow("CR LF: lines") << QStringLiteral("abc\n\n") << crlf
-                                      << QByteArray("abc\r\n\r\n");
+        QTest::newRow("CR LF: lines")
+            << QStringLiteral("abc\n\n") << crlf << QByteArray("abc\r\n\r\n");
         QTest::newRow("LF: carriage returns unchanged")
             << QStringLiteral("a\r\nb\rc\n") << lf << QByteArray("a\r\nb\rc\n");
         QTest::newRow("CR LF: a CR before LF is written once")
             << QStringLiteral("a\r\nb\n") << crlf << QByteArray("a\r\nb\r\n");
         QTest::newRow("CR LF: lone CR and CR CR LF")
             << QStringLiteral("a\rb\r\r\n") << crlf << QByteArray("a\rb\r\r\n");
-        QTest::newRow("CR LF: leading line feed") << QStringLiteral("\nx\n") << crlf
-                                                  << QByteArray("\r\nx\r\n");
+        QTest::newRow("CR LF: leading line feed")
+            << QStringLiteral("\nx\n") << crlf << QByteArray("\r\nx\r\n");
         QTest::newRow("no line feed at all") << QStringLiteral("abc") << crlf << QByteArray("abc");
-        QTest::newRow("U+FEFF first is written as EF BB BF")
-            << QStringLiteral("\uFEFFa\n") << lf << QByteArray("\xEF\xBB\xBF" "a\n");
-        QTest::newRow("U+FFFD as EF BF BD") << QStringLiteral("\uFFFD\n") << crlf
-                                            << QByteArray("\xEF\xBF\xBD\r\n");
-        QTest::newRow("NUL and non-BMP")
-            << QString::fromUtf16(u"\0\U0001F600\n", 4) << crlf << QByteArray("\0\xF0\x9F\x98\x80\r\n", 7);
+        QTest::newRow("U+FEFF first is written as EF BB BF") << QStringLiteral("\uFEFFa\n") << lf
+                                                             << QByteArray("\xEF\xBB\xBF"
+                                                                           "a\n");
+        QTest::newRow("U+FFFD as EF BF BD")
+            << QStringLiteral("\uFFFD\n") << crlf << QByteArray("\xEF\xBF\xBD\r\n");
+        QTest::newRow("NUL and non-BMP") << QString::fromUtf16(u"\0\U0001F600\n", 4) << crlf
+                                         << QByteArray("\0\xF0\x9F\x98\x80\r\n", 7);
         QTest::newRow("CJK") << QStringLiteral("中文\n") << crlf
                              << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n");
     }
@@ -139,8 +144,7 @@ private Q_SLOTS:
     void crlf_file_survives_decode_and_encode_on_crlf()
     {
         const QByteArray file("one\r\ntwo\r\n\r\nthree");
-        QCOMPARE(encode_document(decode_document(file) + u'\n', LineEnding::crlf),
-                 file + "\r\n");
+        QCOMPARE(encode_document(decode_document(file) + u'\n', LineEnding::crlf), file + "\r\n");
     }
 };
 

@@ -93,11 +93,11 @@ QByteArray every_scalar_value_utf8()
 
 constexpr QFile::Permissions read_only = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions read_write = read_only | QFile::WriteOwner;
-constexpr QFile::Permissions open_folder = QFile::ReadOwner | QFile::WriteOwner |
-                                           QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions open_folder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
 constexpr QFile::Permissions shared_folder = open_folder | QFile::WriteOther;
 
-} // namespace
+}  // namespace
 
 class DocumentCommandsTest : public QObject
 {
@@ -138,8 +138,7 @@ private:
     {
         QCOMPARE(text(), QStringLiteral("keep\nthis text\n"));
         QCOMPARE(editor->text_area->cursor_position(), (TextPosition{2, 3}));
-        QCOMPARE(editor->text_area->selection_ranges(),
-                 (QList<TextRange>{{{1, 1}, {2, 2}}}));
+        QCOMPARE(editor->text_area->selection_ranges(), (QList<TextRange>{{{1, 1}, {2, 2}}}));
         verify_find_state_unchanged();
     }
 
@@ -209,13 +208,14 @@ private Q_SLOTS:
         QCOMPARE(cancel.seen.size(), 1);
         const FileDialogAnswer::Seen &dialog = cancel.seen.first();
         QCOMPARE(dialog.accept_mode, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        QCOMPARE(dialog.name_filters,
-                 (QStringList{QStringLiteral("文本文件 (*.txt)"), QStringLiteral("所有文件 (*.*)")}));
+        QCOMPARE(dialog.name_filters, (QStringList{QStringLiteral("文本文件 (*.txt)"),
+                                                   QStringLiteral("所有文件 (*.*)")}));
         QCOMPARE(dialog.selected_name_filter, QStringLiteral("文本文件 (*.txt)"));
         QCOMPARE(dialog.default_suffix, QStringLiteral("txt"));
         QCOMPARE(dialog.parent, master.get());
         verify_editor_unchanged();
-        QVERIFY(QDir(folder->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(
+            QDir(folder->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
     void open_and_save_round_trip_data()
@@ -240,8 +240,11 @@ private Q_SLOTS:
             << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << 1
             << QByteArray("\xEF\xBB\xBFhi\n");
         QTest::newRow("ill-formed bytes are saved as U+FFFD")
-            << QByteArray("\xFF" "a\xE4\xB8") << QStringLiteral("\uFFFDa\uFFFD") << 1
-            << QByteArray("\xEF\xBF\xBD" "a\xEF\xBF\xBD\n");
+            << QByteArray("\xFF"
+                          "a\xE4\xB8")
+            << QStringLiteral("\uFFFDa\uFFFD") << 1
+            << QByteArray("\xEF\xBF\xBD"
+                          "a\xEF\xBF\xBD\n");
         const QByteArray all = every_scalar_value_utf8();
         QTest::newRow("every scalar value") << all << QString::fromUtf8(all) << 2 << all + '\n';
     }
@@ -290,8 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
-        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644),
-                 0);
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
         fill_editor();
         {
             UnprivilegedScope unprivileged;

@@ -32,14 +32,14 @@ std::optional<QString> run_cups_command(const QString &program, const QStringLis
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(u' ') << "failed:"
-                             << process.readAllStandardError();
+        qWarning().noquote() << program << arguments.join(u' ')
+                             << "failed:" << process.readAllStandardError();
         return std::nullopt;
     }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-} // namespace
+}  // namespace
 
 // Prints through a CUPS server of the test's own, with a PDF printer as its default
 // destination; the jobs' PDFs land where cups-pdf puts them for the user who printed.
@@ -70,8 +70,8 @@ private:
     int completed_jobs() const
     {
         const std::optional<QString> jobs = run_cups_command(
-            QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"),
-                                       QStringLiteral("-o"), printer});
+            QStringLiteral("lpstat"),
+            {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), printer});
         return jobs ? int(jobs->split(u'\n', Qt::SkipEmptyParts).size()) : -1;
     }
 
@@ -79,8 +79,8 @@ private:
     // which is the print file's name.
     QString pdf_of(const QString &print_file) const
     {
-        const QStringList found = QDir(pdf_folder()).entryList(
-            {print_file + QStringLiteral("*.pdf")}, QDir::Files);
+        const QStringList found =
+            QDir(pdf_folder()).entryList({print_file + QStringLiteral("*.pdf")}, QDir::Files);
         return found.isEmpty() ? QString() : QDir(pdf_folder()).filePath(found.first());
     }
 
