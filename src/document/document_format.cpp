@@ -24,6 +24,26 @@ bool is_ascii(QByteArrayView bytes)
     return true;
 }
 
+// UTF-8 has no form for a lone surrogate; Qt would write "?", the Unicode Standard
+// recommends U+FFFD, which reads back as the same character.
+QString with_lone_surrogates_replaced(QStringView text)
+{
+    QString replaced = text.toString();
+    for (qsizetype i = 0; i < replaced.size(); ++i) {
+        const QChar c = replaced[i];
+        if (c.isHighSurrogate() && i + 1 < replaced.size() && replaced[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            replaced[i] = QChar::ReplacementCharacter;
+    }
+    return replaced;
+}
+
+QByteArray utf8(QStringView text)
+{
+    return text.isValidUtf16() ? text.toUtf8() : with_lone_surrogates_replaced(text).toUtf8();
+}
+
 }  // namespace
 
 LineEnding platform_line_ending()
@@ -41,10 +61,12 @@ QString decode_document(QByteArrayView bytes)
     if (is_ascii(bytes))
         return QString::fromLatin1(bytes);
 
+    // ICU's UTF-8 converter needs no data and fails only when memory runs out; Qt's decoder
+    // is then the fallback, which keeps every well-formed character.
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("UTF-8", &status));
     if (U_FAILURE(status))
-        return {};
+        return QString::fromUtf8(bytes);
 
     // Every byte yields at most one UTF-16 unit: a four-byte sequence yields two, and each
     // maximal subpart of an ill-formed sequence, one byte or more, yields one U+FFFD.
@@ -57,7 +79,7 @@ QString decode_document(QByteArrayView bytes)
     ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
                    nullptr, true, &status);
     if (U_FAILURE(status))
-        return {};
+        return QString::fromUtf8(bytes);
     text.truncate(target - target_start);
     return text;
 }
@@ -65,7 +87,7 @@ QString decode_document(QByteArrayView bytes)
 QByteArray encode_document(QStringView text, LineEnding line_ending)
 {
     if (line_ending == LineEnding::lf)
-        return text.toUtf8();
+        return utf8(text);
 
     QString converted;
     converted.reserve(text.size() + text.count(u'\n'));
@@ -78,5 +100,5 @@ QByteArray encode_document(QStringView text, LineEnding line_ending)
         done = i + 1;
     }
     converted.append(text.mid(done));
-    return converted.toUtf8();
+    return utf8(converted);
 }

@@ -129,6 +129,13 @@ private Q_SLOTS:
             << QStringLiteral("\uFFFD\n") << crlf << QByteArray("\xEF\xBF\xBD\r\n");
         QTest::newRow("NUL and non-BMP") << QString::fromUtf16(u"\0\U0001F600\n", 4) << crlf
                                          << QByteArray("\0\xF0\x9F\x98\x80\r\n", 7);
+        QTest::newRow("lone surrogate is written as U+FFFD")
+            << QString(QChar(0xD800)) + QStringLiteral("a\n") << lf
+            << QByteArray("\xEF\xBF\xBD"
+                          "a\n");
+        QTest::newRow("lone low surrogate and a reversed pair")
+            << QString(QChar(0xDC00)) + QChar(0xDC00) + QChar(0xD800) + QStringLiteral("\n") << crlf
+            << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
         QTest::newRow("CJK") << QStringLiteral("中文\n") << crlf
                              << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n");
     }
