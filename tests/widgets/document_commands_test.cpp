@@ -281,6 +281,14 @@ private Q_SLOTS:
         QCOMPARE(read_bytes(path("old.txt")), QByteArray("new\n"));
     }
 
+    void save_adds_the_default_extension_to_a_bare_name()
+    {
+        editor->text_area->set_text(QStringLiteral("x"));
+        save(path("bare"));
+        QCOMPARE(read_bytes(path("bare.txt")), QByteArray("x\n"));
+        QVERIFY(!QFileInfo::exists(path("bare")));
+    }
+
     void open_failure_changes_nothing_data()
     {
         QTest::addColumn<QString>("name");

@@ -193,6 +193,8 @@ private Q_SLOTS:
         editor->print_file();
         QCOMPARE(print_files().size(), 1);
         const QString first = print_files().first();
+        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("第一页\nsecond line\n"));
+        QCOMPARE(editor->text_area->cursor_position(), (TextPosition{1, 2}));
 
         editor->text_area->set_text(QString());
         editor->print_file();
