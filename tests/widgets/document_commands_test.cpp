@@ -40,6 +40,9 @@ public:
     }
 
     QList<Seen> seen;
+    // How many dialogs closed with a chosen path: a failure test proves nothing unless the
+    // dialog let the path through.
+    int accepted = 0;
 
 private:
     void answer()
@@ -65,6 +68,7 @@ private:
                      dialog->defaultSuffix(), dialog->parentWidget()});
         answered_ = dialog;
         polls_since_answer_ = 0;
+        connect(dialog, &QDialog::accepted, this, [this] { ++accepted; });
         if (path_.isEmpty()) {
             dialog->reject();
             return;
@@ -111,16 +115,19 @@ private:
     QString path(const QString &name) const { return folder->filePath(name); }
     QString text() const { return editor->text_area->buffer().whole_text(); }
 
-    void open(const QString &chosen)
+    // Both return whether the dialog accepted the path.
+    bool open(const QString &chosen)
     {
         FileDialogAnswer answer(chosen);
         editor->open_file();
+        return answer.accepted == 1;
     }
 
-    void save(const QString &chosen)
+    bool save(const QString &chosen)
     {
         FileDialogAnswer answer(chosen);
         editor->save_file();
+        return answer.accepted == 1;
     }
 
     // A text with a caret, a selection and a find state that no failure may change.
@@ -260,7 +267,7 @@ private Q_SLOTS:
 
         fill_editor();
         QVERIFY(write_bytes(path("in.txt"), file));
-        open(path("in.txt"));
+        QVERIFY(open(path("in.txt")));
         QCOMPARE(text(), opened + u'\n');
         QCOMPARE(editor->text_area->buffer().line_count(), lines);
         QCOMPARE(editor->text_area->cursor_position(),
@@ -268,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(editor->text_area->verticalScrollBar()->value(), 0);
         verify_find_state_unchanged();
 
-        save(path("out.txt"));
+        QVERIFY(save(path("out.txt")));
         QCOMPARE(read_bytes(path("out.txt")), saved);
         QCOMPARE(text(), opened + u'\n');
     }
@@ -277,14 +284,14 @@ private Q_SLOTS:
     {
         QVERIFY(write_bytes(path("old.txt"), "old contents that are longer"));
         editor->text_area->set_text(QStringLiteral("new"));
-        save(path("old.txt"));
+        QVERIFY(save(path("old.txt")));
         QCOMPARE(read_bytes(path("old.txt")), QByteArray("new\n"));
     }
 
     void save_adds_the_default_extension_to_a_bare_name()
     {
         editor->text_area->set_text(QStringLiteral("x"));
-        save(path("bare"));
+        QVERIFY(save(path("bare")));
         QCOMPARE(read_bytes(path("bare.txt")), QByteArray("x\n"));
         QVERIFY(!QFileInfo::exists(path("bare")));
     }
@@ -305,7 +312,7 @@ private Q_SLOTS:
         fill_editor();
         {
             UnprivilegedScope unprivileged;
-            open(path(name));
+            QVERIFY(open(path(name)));
         }
         verify_editor_unchanged();
     }
@@ -338,7 +345,7 @@ private Q_SLOTS:
         fill_editor();
         {
             UnprivilegedScope unprivileged;
-            save(target);
+            QVERIFY(save(target));
         }
         verify_editor_unchanged();
         QCOMPARE(QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden), before);
@@ -355,7 +362,7 @@ private Q_SLOTS:
         editor->text_area->set_text(QString(1 << 20, u'x'));
         {
             FileSizeLimitScope limit(64 * 1024);
-            save(path("old.txt"));
+            QVERIFY(save(path("old.txt")));
         }
         QCOMPARE(read_bytes(path("old.txt")), old);
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
@@ -368,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(write_bytes(path("target.txt"), "old"));
         QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
         editor->text_area->set_text(QStringLiteral("new"));
-        save(path("link.txt"));
+        QVERIFY(save(path("link.txt")));
         QVERIFY(QFileInfo(path("link.txt")).isSymLink());
         QCOMPARE(read_bytes(path("target.txt")), QByteArray("new\n"));
     }
