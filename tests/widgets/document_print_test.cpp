@@ -218,6 +218,39 @@ private Q_SLOTS:
         }
     }
 
+    void lp_gets_the_file_after_the_end_of_its_options()
+    {
+        // A stand-in lp that records its arguments, one per line.
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString lp = bin.filePath(QStringLiteral("lp"));
+        QVERIFY(write_bytes(lp, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"));
+        QVERIFY(QFile::setPermissions(lp, QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        editor->print_file();
+        qputenv("PATH", path);
+
+        QCOMPARE(print_files().size(), 1);
+        const QByteArray expected =
+            "--\n" + QFile::encodeName(temporary_folder->filePath(print_files().first())) + '\n';
+        QTRY_COMPARE_WITH_TIMEOUT(read_bytes(lp + QStringLiteral(".args")), expected, 10000);
+    }
+
+    void missing_lp_shows_nothing_and_keeps_the_file()
+    {
+        QTemporaryDir empty_bin;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty_bin.path()));
+        editor->text_area->set_text(QStringLiteral("kept"));
+        editor->print_file();
+        qputenv("PATH", path);
+        QCOMPARE(print_files().size(), 1);
+        QCOMPARE(read_bytes(temporary_folder->filePath(print_files().first())),
+                 QByteArray("kept\n"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
     void stopped_server_shows_nothing_and_keeps_the_file()
     {
         stop_server();
