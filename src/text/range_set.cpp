@@ -11,9 +11,9 @@ void RangeSet::add(TextRange range)
         return;
     }
     // Every range that overlaps or touches the new one is merged into it.
-    const auto first = std::lower_bound(
-        ranges_.begin(), ranges_.end(), range.start,
-        [](const TextRange &r, const TextPosition &p) { return r.end < p; });
+    const auto first =
+        std::lower_bound(ranges_.begin(), ranges_.end(), range.start,
+                         [](const TextRange &r, const TextPosition &p) { return r.end < p; });
     auto last = first;
     while (last != ranges_.end() && !(range.end < last->start)) {
         range.start = std::min(range.start, last->start);
@@ -64,9 +64,9 @@ std::pair<int, int> RangeSet::overlapping(TextRange range) const
     const auto first =
         std::upper_bound(ranges_.begin(), ranges_.end(), range.start,
                          [](const TextPosition &p, const TextRange &r) { return p < r.end; });
-    const auto last = std::lower_bound(
-        first, ranges_.end(), range.end,
-        [](const TextRange &r, const TextPosition &p) { return r.start < p; });
+    const auto last =
+        std::lower_bound(first, ranges_.end(), range.end,
+                         [](const TextRange &r, const TextPosition &p) { return r.start < p; });
     return {int(first - ranges_.begin()), int(last - ranges_.begin())};
 }
 

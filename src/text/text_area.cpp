@@ -131,8 +131,7 @@ struct TextArea::Private
         for (qsizetype i = 0; i < text.size(); ++column) {
             if (i == mark_index(line, int(column_marks.size())))
                 column_marks.push_back(column);
-            i += (text[i].isHighSurrogate() && i + 1 < text.size()
-                  && text[i + 1].isLowSurrogate())
+            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                      ? 2
                      : 1;
         }
@@ -147,8 +146,8 @@ struct TextArea::Private
     {
         const QString &text = text_of(line);
         const int i = k * line_chunk_size;
-        return (i > 0 && i < text.size() && text[i].isLowSurrogate()
-                && text[i - 1].isHighSurrogate())
+        return (i > 0 && i < text.size() && text[i].isLowSurrogate() &&
+                text[i - 1].isHighSurrogate())
                    ? i + 1
                    : i;
     }
@@ -172,8 +171,7 @@ struct TextArea::Private
         qsizetype i = mark_index(line, k);
         for (int c = column_marks.empty() ? 0 : column_marks[size_t(k)];
              c < column && i < text.size(); ++c)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size()
-                  && text[i + 1].isLowSurrogate())
+            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                      ? 2
                      : 1;
         return int(i);
@@ -192,8 +190,7 @@ struct TextArea::Private
             --k;
         int column = column_marks[size_t(k)];
         for (qsizetype i = mark_index(line, k); i < index; ++column)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size()
-                  && text[i + 1].isLowSurrogate())
+            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                      ? 2
                      : 1;
         return column;
@@ -242,8 +239,8 @@ struct TextArea::Private
     size_t long_index(int line) const
     {
         return size_t(std::lower_bound(long_lines.begin(), long_lines.end(), line,
-                                       [](const LongLine &l, int n) { return l.line < n; })
-                      - long_lines.begin());
+                                       [](const LongLine &l, int n) { return l.line < n; }) -
+                      long_lines.begin());
     }
 
     int unit_of(int line, int chunk) const
@@ -375,10 +372,9 @@ struct TextArea::Private
             return;
         std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> moved;
         for (auto &[key, value] : layouts)
-            moved.emplace(key.first > edit.removed_end.line
-                              ? std::pair{key.first + delta, key.second}
-                              : key,
-                          std::move(value));
+            moved.emplace(
+                key.first > edit.removed_end.line ? std::pair{key.first + delta, key.second} : key,
+                std::move(value));
         layouts = std::move(moved);
     }
 
@@ -546,8 +542,10 @@ struct TextArea::Private
     void scroll_rows(int n)
     {
         RowRef r = top;
-        for (; n > 0 && next_row(r); --n) {}
-        for (; n < 0 && previous_row(r); ++n) {}
+        for (; n > 0 && next_row(r); --n) {
+        }
+        for (; n < 0 && previous_row(r); ++n) {
+        }
         set_top(r);
     }
 
@@ -806,7 +804,8 @@ struct TextArea::Private
                                    QStringView(text).mid(from, to - from).toString());
         const int at = std::min(index, to - 1) - from;
         finder.setPosition(at);
-        const int start = finder.isAtBoundary() ? at : std::max(0, int(finder.toPreviousBoundary()));
+        const int start =
+            finder.isAtBoundary() ? at : std::max(0, int(finder.toPreviousBoundary()));
         finder.setPosition(at);
         const int next = int(finder.toNextBoundary());
         const int end = next < 0 ? to - from : next;
@@ -883,8 +882,8 @@ struct TextArea::Private
         int index = row.textStart() + row.textLength();
         const bool last_row_of_line =
             row_index + 1 == l->lineCount() && at.chunk + 1 == chunk_count(at.line);
-        if (!last_row_of_line && index > row.textStart()
-            && text_of(at.line)[chunk_start(at.line, at.chunk) + index - 1].isSpace())
+        if (!last_row_of_line && index > row.textStart() &&
+            text_of(at.line)[chunk_start(at.line, at.chunk) + index - 1].isSpace())
             --index;
         return position_of(at.line, at.chunk, index);
     }
@@ -1127,11 +1126,11 @@ bool TextArea::event(QEvent *event)
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The standard editing keys belong to the text, not to window shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain_text = !key->text().isEmpty() && key->text().front().isPrint()
-                                && !(key->modifiers() & Qt::ControlModifier);
-        if (plain_text || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
-            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll)
-            || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+        const bool plain_text = !key->text().isEmpty() && key->text().front().isPrint() &&
+                                !(key->modifiers() & Qt::ControlModifier);
+        if (plain_text || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
             event->accept();
             return true;
         }
@@ -1175,8 +1174,7 @@ void TextArea::paintEvent(QPaintEvent *event)
             const int index = std::clamp(d->to_utf16(line, p.column), from, to) - from;
             return has_preedit && index >= preedit_at ? index + int(d->preedit.size()) : index;
         };
-        const TextRange shown{{line, d->to_column(line, from)},
-                              {line, d->to_column(line, to) + 1}};
+        const TextRange shown{{line, d->to_column(line, from)}, {line, d->to_column(line, to) + 1}};
         QList<QTextLayout::FormatRange> formats;
         auto add_ranges = [&](const RangeSet &set, const QTextCharFormat &format) {
             const auto [i, j] = set.overlapping(shown);
@@ -1203,10 +1201,9 @@ void TextArea::paintEvent(QPaintEvent *event)
             if (set) {
                 const QTextLine last = l->lineAt(l->lineCount() - 1);
                 const int w = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
-                painter.fillRect(QRectF(side_margin + last.naturalTextWidth(), y + last.y(), w,
-                                        last.height()),
-                                 set == &d->selection ? selected.background()
-                                                      : highlighted.background());
+                painter.fillRect(
+                    QRectF(side_margin + last.naturalTextWidth(), y + last.y(), w, last.height()),
+                    set == &d->selection ? selected.background() : highlighted.background());
             }
         }
 
@@ -1222,8 +1219,8 @@ void TextArea::paintEvent(QPaintEvent *event)
                                  color);
             }
         }
-        y += l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y())
-                                      + d->row_height({unit, l->lineCount() - 1})
+        y += l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
+                                      d->row_height({unit, l->lineCount() - 1})
                                 : d->row_height({unit, 0});
     }
 }
@@ -1261,8 +1258,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
                    false);
     } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
         d->desired_x = -1;
-        d->move_to(has_selection() && !multi ? first_selected()
-                                             : d->previous_character(d->cursor),
+        d->move_to(has_selection() && !multi ? first_selected() : d->previous_character(d->cursor),
                    false);
     } else if (event->matches(QKeySequence::SelectNextChar)) {
         d->desired_x = -1;
@@ -1270,61 +1266,60 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::SelectPreviousChar)) {
         d->desired_x = -1;
         d->move_to(d->previous_character(d->cursor), true);
-    } else if (event->matches(QKeySequence::MoveToNextWord)
-               || event->matches(QKeySequence::SelectNextWord)) {
+    } else if (event->matches(QKeySequence::MoveToNextWord) ||
+               event->matches(QKeySequence::SelectNextWord)) {
         d->desired_x = -1;
         d->move_to(d->next_word(d->cursor), event->matches(QKeySequence::SelectNextWord));
-    } else if (event->matches(QKeySequence::MoveToPreviousWord)
-               || event->matches(QKeySequence::SelectPreviousWord)) {
+    } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
+               event->matches(QKeySequence::SelectPreviousWord)) {
         d->desired_x = -1;
-        d->move_to(d->previous_word(d->cursor),
-                   event->matches(QKeySequence::SelectPreviousWord));
-    } else if (event->matches(QKeySequence::MoveToNextLine)
-               || event->matches(QKeySequence::SelectNextLine)) {
+        d->move_to(d->previous_word(d->cursor), event->matches(QKeySequence::SelectPreviousWord));
+    } else if (event->matches(QKeySequence::MoveToNextLine) ||
+               event->matches(QKeySequence::SelectNextLine)) {
         const int x = d->desired_x;
         const TextPosition target = d->vertical_step(1);
         const int keep = d->desired_x >= 0 ? d->desired_x : x;
         d->move_to(target, event->matches(QKeySequence::SelectNextLine));
         d->desired_x = keep;
-    } else if (event->matches(QKeySequence::MoveToPreviousLine)
-               || event->matches(QKeySequence::SelectPreviousLine)) {
+    } else if (event->matches(QKeySequence::MoveToPreviousLine) ||
+               event->matches(QKeySequence::SelectPreviousLine)) {
         const TextPosition target = d->vertical_step(-1);
         const int keep = d->desired_x;
         d->move_to(target, event->matches(QKeySequence::SelectPreviousLine));
         d->desired_x = keep;
-    } else if (event->matches(QKeySequence::MoveToNextPage)
-               || event->matches(QKeySequence::SelectNextPage)) {
+    } else if (event->matches(QKeySequence::MoveToNextPage) ||
+               event->matches(QKeySequence::SelectNextPage)) {
         d->page_step(1, event->matches(QKeySequence::SelectNextPage));
-    } else if (event->matches(QKeySequence::MoveToPreviousPage)
-               || event->matches(QKeySequence::SelectPreviousPage)) {
+    } else if (event->matches(QKeySequence::MoveToPreviousPage) ||
+               event->matches(QKeySequence::SelectPreviousPage)) {
         d->page_step(-1, event->matches(QKeySequence::SelectPreviousPage));
-    } else if (event->matches(QKeySequence::MoveToStartOfLine)
-               || event->matches(QKeySequence::SelectStartOfLine)) {
+    } else if (event->matches(QKeySequence::MoveToStartOfLine) ||
+               event->matches(QKeySequence::SelectStartOfLine)) {
         d->desired_x = -1;
         d->move_to(d->row_edge(false), event->matches(QKeySequence::SelectStartOfLine));
-    } else if (event->matches(QKeySequence::MoveToEndOfLine)
-               || event->matches(QKeySequence::SelectEndOfLine)) {
+    } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
+               event->matches(QKeySequence::SelectEndOfLine)) {
         d->desired_x = -1;
         d->move_to(d->row_edge(true), event->matches(QKeySequence::SelectEndOfLine));
-    } else if (event->matches(QKeySequence::MoveToStartOfBlock)
-               || event->matches(QKeySequence::SelectStartOfBlock)) {
+    } else if (event->matches(QKeySequence::MoveToStartOfBlock) ||
+               event->matches(QKeySequence::SelectStartOfBlock)) {
         d->desired_x = -1;
         d->move_to({d->cursor.line, 0}, event->matches(QKeySequence::SelectStartOfBlock));
-    } else if (event->matches(QKeySequence::MoveToEndOfBlock)
-               || event->matches(QKeySequence::SelectEndOfBlock)) {
+    } else if (event->matches(QKeySequence::MoveToEndOfBlock) ||
+               event->matches(QKeySequence::SelectEndOfBlock)) {
         d->desired_x = -1;
         d->move_to({d->cursor.line, d->line_columns(d->cursor.line)},
                    event->matches(QKeySequence::SelectEndOfBlock));
-    } else if (event->matches(QKeySequence::MoveToStartOfDocument)
-               || event->matches(QKeySequence::SelectStartOfDocument)) {
+    } else if (event->matches(QKeySequence::MoveToStartOfDocument) ||
+               event->matches(QKeySequence::SelectStartOfDocument)) {
         d->desired_x = -1;
         d->move_to({1, 0}, event->matches(QKeySequence::SelectStartOfDocument));
-    } else if (event->matches(QKeySequence::MoveToEndOfDocument)
-               || event->matches(QKeySequence::SelectEndOfDocument)) {
+    } else if (event->matches(QKeySequence::MoveToEndOfDocument) ||
+               event->matches(QKeySequence::SelectEndOfDocument)) {
         d->desired_x = -1;
         d->move_to(d->buffer.end_of_text(), event->matches(QKeySequence::SelectEndOfDocument));
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator)
-               || event->matches(QKeySequence::InsertLineSeparator)) {
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
         d->replace_selection(QStringLiteral("\n"));
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
@@ -1351,10 +1346,10 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         const Qt::KeyboardModifiers mods = event->modifiers();
         const bool control_chord =
             mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier);
-        const bool printable = !text.isEmpty() && !control_chord
-                               && std::all_of(text.begin(), text.end(), [](QChar c) {
-                                      return c.isPrint() || c.isSurrogate() || c == u'\t';
-                                  });
+        const bool printable =
+            !text.isEmpty() && !control_chord && std::all_of(text.begin(), text.end(), [](QChar c) {
+                return c.isPrint() || c.isSurrogate() || c == u'\t';
+            });
         if (printable)
             d->replace_selection(text);
         else
@@ -1385,11 +1380,11 @@ void TextArea::mousePressEvent(QMouseEvent *event)
         return;
     }
     d->desired_x = -1;
-    const bool triple =
-        d->since_double_click.isValid()
-        && d->since_double_click.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()
-        && (event->position().toPoint() - d->double_click_point).manhattanLength()
-               <= QGuiApplication::styleHints()->startDragDistance();
+    const bool triple = d->since_double_click.isValid() &&
+                        d->since_double_click.elapsed() <
+                            QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                        (event->position().toPoint() - d->double_click_point).manhattanLength() <=
+                            QGuiApplication::styleHints()->startDragDistance();
     d->since_double_click.invalidate();
     d->dragging = true;
     d->drag_point = event->position().toPoint();
@@ -1421,7 +1416,8 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
         d->scroll_timer.stop();
     }
     Private::Change change(d);
-    const QPoint clamped(d->drag_point.x(), std::clamp(y, 0, std::max(0, viewport()->height() - 1)));
+    const QPoint clamped(d->drag_point.x(),
+                         std::clamp(y, 0, std::max(0, viewport()->height() - 1)));
     TextPosition p = position_at(clamped);
     if (d->drag_unit == Private::DragUnit::character) {
         d->move_to(p, true);
@@ -1435,7 +1431,7 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
     } else {
         unit = {{p.line, 0},
                 p.line < d->buffer.line_count() ? TextPosition{p.line + 1, 0}
-                                                 : TextPosition{p.line, d->line_columns(p.line)}};
+                                                : TextPosition{p.line, d->line_columns(p.line)}};
     }
     if (unit.start < d->drag_origin.start) {
         d->move_to(d->drag_origin.end, false);
@@ -1503,8 +1499,8 @@ void TextArea::focusOutEvent(QFocusEvent *event)
 void TextArea::inputMethodEvent(QInputMethodEvent *event)
 {
     Private::Change change(d);
-    const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0
-                       || event->preeditString() != d->preedit;
+    const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
+                       event->preeditString() != d->preedit;
     if (input)
         d->delete_selection();
     if (event->replacementLength() > 0) {

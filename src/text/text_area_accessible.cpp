@@ -6,8 +6,7 @@
 
 TextAreaAccessible::TextAreaAccessible(TextArea *area)
     : QAccessibleWidget(area, QAccessible::EditableText)
-{
-}
+{}
 
 QAccessibleInterface *TextAreaAccessible::create(const QString &class_name, QObject *object)
 {
@@ -114,8 +113,7 @@ void TextAreaAccessible::setCursorPosition(int position)
 
 QString TextAreaAccessible::text(int startOffset, int endOffset) const
 {
-    return area()->buffer().text(position_of(area(), startOffset),
-                                 position_of(area(), endOffset));
+    return area()->buffer().text(position_of(area(), startOffset), position_of(area(), endOffset));
 }
 
 int TextAreaAccessible::characterCount() const

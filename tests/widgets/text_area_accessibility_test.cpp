@@ -37,8 +37,7 @@ private Q_SLOTS:
         QVERIFY(accessible->state().editable);
         QVERIFY(accessible->state().multiLine);
         QVERIFY(accessible->editableTextInterface());
-        QCOMPARE(accessible->text(QAccessible::Value),
-                 QStringLiteral("first\n\U0001F600 second"));
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("first\n\U0001F600 second"));
     }
 
     void reads_text_and_caret_in_utf16_offsets()

@@ -96,16 +96,14 @@ private Q_SLOTS:
         QTest::newRow("Tab inserts a tab")
             << "ab" << TextPosition{1, 1} << int(Qt::Key_Tab) << "a\tb" << TextPosition{1, 2};
         QTest::newRow("Backspace deletes the character before")
-            << "abc" << TextPosition{1, 2} << int(Qt::Key_Backspace) << "ac"
-            << TextPosition{1, 1};
+            << "abc" << TextPosition{1, 2} << int(Qt::Key_Backspace) << "ac" << TextPosition{1, 1};
         QTest::newRow("Backspace at a line start joins the lines")
             << "ab\ncd" << TextPosition{2, 0} << int(Qt::Key_Backspace) << "abcd"
             << TextPosition{1, 2};
         QTest::newRow("Backspace at the start of the text does nothing")
             << "ab" << TextPosition{1, 0} << int(Qt::Key_Backspace) << "ab" << TextPosition{1, 0};
         QTest::newRow("Backspace removes a whole astral character")
-            << astral << TextPosition{1, 2} << int(Qt::Key_Backspace) << "ab"
-            << TextPosition{1, 1};
+            << astral << TextPosition{1, 2} << int(Qt::Key_Backspace) << "ab" << TextPosition{1, 1};
         QTest::newRow("Delete removes a whole astral character")
             << astral << TextPosition{1, 1} << int(Qt::Key_Delete) << "ab" << TextPosition{1, 1};
         QTest::newRow("Delete at a line end joins the lines")
@@ -143,39 +141,39 @@ private Q_SLOTS:
             << two << TextPosition{1, 7} << QKeySequence::MoveToNextChar << TextPosition{2, 0}
             << "";
         QTest::newRow("right stops before the terminating line feed")
-            << two << TextPosition{2, 10} << QKeySequence::MoveToNextChar
-            << TextPosition{2, 10} << "";
+            << two << TextPosition{2, 10} << QKeySequence::MoveToNextChar << TextPosition{2, 10}
+            << "";
         QTest::newRow("right over an astral character")
-            << QStringLiteral("\U0001F600x") << TextPosition{1, 0}
-            << QKeySequence::MoveToNextChar << TextPosition{1, 1} << "";
+            << QStringLiteral("\U0001F600x") << TextPosition{1, 0} << QKeySequence::MoveToNextChar
+            << TextPosition{1, 1} << "";
         QTest::newRow("left across a line end")
-            << two << TextPosition{2, 0} << QKeySequence::MoveToPreviousChar
-            << TextPosition{1, 7} << "";
+            << two << TextPosition{2, 0} << QKeySequence::MoveToPreviousChar << TextPosition{1, 7}
+            << "";
         QTest::newRow("down keeps the column")
             << two << TextPosition{1, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 3}
             << "";
         QTest::newRow("up from the first line goes to its start")
-            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine
-            << TextPosition{1, 0} << "";
+            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine << TextPosition{1, 0}
+            << "";
         QTest::newRow("down from the last line goes to its end")
             << two << TextPosition{2, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 10}
             << "";
-        QTest::newRow("end of line") << two << TextPosition{1, 2}
-                                     << QKeySequence::MoveToEndOfLine << TextPosition{1, 7} << "";
+        QTest::newRow("end of line") << two << TextPosition{1, 2} << QKeySequence::MoveToEndOfLine
+                                     << TextPosition{1, 7} << "";
         QTest::newRow("start of line")
             << two << TextPosition{2, 4} << QKeySequence::MoveToStartOfLine << TextPosition{2, 0}
             << "";
         QTest::newRow("end of document")
-            << two << TextPosition{1, 0} << QKeySequence::MoveToEndOfDocument
-            << TextPosition{2, 10} << "";
+            << two << TextPosition{1, 0} << QKeySequence::MoveToEndOfDocument << TextPosition{2, 10}
+            << "";
         QTest::newRow("start of document")
             << two << TextPosition{2, 5} << QKeySequence::MoveToStartOfDocument
             << TextPosition{1, 0} << "";
         QTest::newRow("next word") << two << TextPosition{1, 0} << QKeySequence::MoveToNextWord
                                    << TextPosition{1, 4} << "";
         QTest::newRow("previous word")
-            << two << TextPosition{2, 8} << QKeySequence::MoveToPreviousWord
-            << TextPosition{2, 6} << "";
+            << two << TextPosition{2, 8} << QKeySequence::MoveToPreviousWord << TextPosition{2, 6}
+            << "";
         QTest::newRow("shift right selects")
             << two << TextPosition{1, 1} << QKeySequence::SelectNextChar << TextPosition{1, 2}
             << "n";
@@ -183,13 +181,13 @@ private Q_SLOTS:
             << two << TextPosition{1, 4} << QKeySequence::SelectNextLine << TextPosition{2, 4}
             << "two\nthre";
         QTest::newRow("shift end selects to the line end")
-            << two << TextPosition{2, 6} << QKeySequence::SelectEndOfLine
-            << TextPosition{2, 10} << "four";
+            << two << TextPosition{2, 6} << QKeySequence::SelectEndOfLine << TextPosition{2, 10}
+            << "four";
         QTest::newRow("shift home of document selects backwards")
             << two << TextPosition{1, 3} << QKeySequence::SelectStartOfDocument
             << TextPosition{1, 0} << "one";
-        QTest::newRow("select all") << two << TextPosition{1, 3} << QKeySequence::SelectAll
-                                    << TextPosition{2, 10} << two;
+        QTest::newRow("select all")
+            << two << TextPosition{1, 3} << QKeySequence::SelectAll << TextPosition{2, 10} << two;
     }
 
     void movement_keys()
@@ -388,7 +386,8 @@ private Q_SLOTS:
         QVERIFY(end.right() < area->viewport()->width());
         // Wrapped at word boundaries: every row starts with a word.
         for (int column = 0; column < 500; column += 5)
-            QVERIFY(area->cursor_rect({1, column}).left() <= area->cursor_rect({1, column + 1}).left());
+            QVERIFY(area->cursor_rect({1, column}).left() <=
+                    area->cursor_rect({1, column + 1}).left());
     }
 
     void input_method_commit_and_preedit()
@@ -413,10 +412,8 @@ private Q_SLOTS:
         QApplication::sendEvent(area.get(), &commit);
         QCOMPARE(shown_text(*area), QStringLiteral("a中文b"));
         QCOMPARE(area->cursor_position(), (TextPosition{1, 3}));
-        QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(),
-                 area->cursor_rect({1, 3}));
-        QCOMPARE(query(*area, Qt::ImSurroundingText).toString(),
-                 QStringLiteral("a中文b"));
+        QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(), area->cursor_rect({1, 3}));
+        QCOMPARE(query(*area, Qt::ImSurroundingText).toString(), QStringLiteral("a中文b"));
         QCOMPARE(query(*area, Qt::ImCursorPosition).toInt(), 3);
     }
 
@@ -494,7 +491,8 @@ private Q_SLOTS:
         QCOMPARE(area->cursor_rect({1, 6}).top(), area->cursor_rect({1, 0}).top());
         QVERIFY(area->cursor_rect({1, 3}).left() > area->cursor_rect({1, 2}).left());
         area->viewport()->grab();
-        QCOMPARE(shown_text(*area), QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
+        QCOMPARE(shown_text(*area),
+                 QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
     }
 };
 

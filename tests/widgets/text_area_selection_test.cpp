@@ -109,12 +109,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("typing") << "type" << " two Xour ";
-        QTest::newRow("paste") << "paste" << " two Xour ";
-        QTest::newRow("input method commit") << "commit" << " two 中our ";
-        QTest::newRow("Backspace") << "backspace" << " two our ";
-        QTest::newRow("Delete") << "delete" << " two our ";
-        QTest::newRow("Return") << "return" << " two \nour ";
+        QTest::newRow("typing") << "type"
+                                << " two Xour ";
+        QTest::newRow("paste") << "paste"
+                               << " two Xour ";
+        QTest::newRow("input method commit") << "commit"
+                                             << " two 中our ";
+        QTest::newRow("Backspace") << "backspace"
+                                   << " two our ";
+        QTest::newRow("Delete") << "delete"
+                                << " two our ";
+        QTest::newRow("Return") << "return"
+                                << " two \nour ";
     }
 
     void input_replaces_every_range()
@@ -152,10 +158,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected_selection");
-        QTest::newRow("arrow") << "arrow" << "";
-        QTest::newRow("shift arrow starts a new selection") << "shift arrow" << "o";
-        QTest::newRow("click") << "click" << "";
-        QTest::newRow("select all") << "select all" << "one two three\nfour five";
+        QTest::newRow("arrow") << "arrow"
+                               << "";
+        QTest::newRow("shift arrow starts a new selection") << "shift arrow"
+                                                            << "o";
+        QTest::newRow("click") << "click"
+                               << "";
+        QTest::newRow("select all") << "select all"
+                                    << "one two three\nfour five";
     }
 
     void movement_and_new_selections_end_it()
@@ -179,7 +189,7 @@ private Q_SLOTS:
 
     void ranges_follow_program_edits()
     {
-        area->insert_text({1, 0}, QStringLiteral(">"));  // at a range start: not inside
+        area->insert_text({1, 0}, QStringLiteral(">"));   // at a range start: not inside
         area->insert_text({1, 10}, QStringLiteral("+"));  // strictly inside the second
         const QList<TextRange> expected{{{1, 1}, {1, 4}}, {{1, 9}, {2, 1}}, {{2, 5}, {2, 9}}};
         QCOMPARE(area->selection_ranges(), expected);
@@ -196,16 +206,16 @@ private Q_SLOTS:
         // The highlight covers "two" (1,4)-(1,7).
         QTest::newRow("insertion before moves it")
             << TextPosition{1, 0} << "ab" << TextRange{{1, 6}, {1, 9}};
-        QTest::newRow("line feed before moves it down")
-            << TextPosition{1, 1} << "\n" << TextRange{{2, 3}, {2, 6}};
+        QTest::newRow("line feed before moves it down") << TextPosition{1, 1} << "\n"
+                                                        << TextRange{{2, 3}, {2, 6}};
         QTest::newRow("insertion strictly inside grows it")
             << TextPosition{1, 5} << "XY" << TextRange{{1, 4}, {1, 9}};
         QTest::newRow("insertion at its start does not grow it")
             << TextPosition{1, 4} << "X" << TextRange{{1, 5}, {1, 8}};
         QTest::newRow("insertion at its end does not grow it")
             << TextPosition{1, 7} << "X" << TextRange{{1, 4}, {1, 7}};
-        QTest::newRow("insertion after leaves it")
-            << TextPosition{2, 0} << "X\n" << TextRange{{1, 4}, {1, 7}};
+        QTest::newRow("insertion after leaves it") << TextPosition{2, 0} << "X\n"
+                                                   << TextRange{{1, 4}, {1, 7}};
     }
 
     void highlight_follows_edits()
