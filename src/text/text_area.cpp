@@ -457,11 +457,23 @@ struct TextArea::Private
         return r;
     }
 
+    // The index in a chunk's layout: preedit text shown at the caret shifts what follows.
+    // Call after layout() for the chunk.
+    int layout_index(const Location &at)
+    {
+        if (preedit.isEmpty() || preedit_layout != std::pair{at.line, at.chunk})
+            return at.index;
+        const int caret = locate(cursor).index;
+        if (at.index == caret)
+            return at.index + preedit_cursor;
+        return at.index > caret ? at.index + int(preedit.size()) : at.index;
+    }
+
     RowRef row_of(TextPosition p)
     {
         const Location at = locate(p);
         QTextLayout *l = layout(at.line, at.chunk);
-        const int index = at.index + (preedit.isEmpty() ? 0 : preedit_cursor);
+        const int index = layout_index(at);
         const int row = std::max(0, l->lineForTextPosition(index).lineNumber());
         return {unit_of(at.line, at.chunk), row};
     }
@@ -567,6 +579,7 @@ struct TextArea::Private
 
     void sync_scrollbar()
     {
+        top.row = std::clamp(top.row, 0, row_count(top.unit) - 1);
         const RowRef limit = last_top();
         if (limit < top)
             top = limit;
@@ -1098,7 +1111,7 @@ QRect TextArea::cursor_rect(TextPosition position) const
 {
     const Location at = d->locate(position);
     QTextLayout *l = d->layout(at.line, at.chunk);
-    const int index = at.index + (d->preedit.isEmpty() ? 0 : d->preedit_cursor);
+    const int index = d->layout_index(at);
     const QTextLine row = l->lineForTextPosition(index);
     const RowRef ref{d->unit_of(at.line, at.chunk), std::max(0, row.lineNumber())};
     const std::optional<int> y = d->y_of(ref);
@@ -1223,6 +1236,7 @@ void TextArea::paintEvent(QPaintEvent *event)
                                       d->row_height({unit, l->lineCount() - 1})
                                 : d->row_height({unit, 0});
     }
+    d->trim_layouts();
 }
 
 void TextArea::resizeEvent(QResizeEvent *event)
@@ -1531,7 +1545,8 @@ QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle:
-        return cursor_rect(d->cursor);
+        // Input methods want widget coordinates; the viewport sits inside the frame.
+        return cursor_rect(d->cursor).translated(viewport()->pos());
     case Qt::ImFont:
         return font();
     case Qt::ImHints:

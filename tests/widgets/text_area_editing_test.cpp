@@ -24,6 +24,12 @@ QVariant query(const QWidget &widget, Qt::InputMethodQuery what)
     return widget.inputMethodQuery(what);
 }
 
+// The caret rectangle as input methods see it: in the widget's coordinates.
+QRect widget_caret_rect(const TextArea &area, TextPosition position)
+{
+    return area.cursor_rect(position).translated(area.viewport()->pos());
+}
+
 void press(QWidget *widget, QKeySequence::StandardKey key)
 {
     const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
@@ -396,7 +402,7 @@ private Q_SLOTS:
         area->set_cursor_position({1, 1});
         QVERIFY(area->testAttribute(Qt::WA_InputMethodEnabled));
         const QRect before = query(*area, Qt::ImCursorRectangle).toRect();
-        QCOMPARE(before, area->cursor_rect({1, 1}));
+        QCOMPARE(before, widget_caret_rect(*area, {1, 1}));
 
         QList<QInputMethodEvent::Attribute> attributes{
             {QInputMethodEvent::Cursor, 2, 1, QVariant()}};
@@ -406,13 +412,16 @@ private Q_SLOTS:
         QCOMPARE(shown_text(*area), QStringLiteral("ab"));
         const QRect during = query(*area, Qt::ImCursorRectangle).toRect();
         QVERIFY(during.left() > before.left());
+        // The preedit text is drawn in place: the text after the caret moves right.
+        QVERIFY(area->cursor_rect({1, 2}).left() > during.left());
+        QVERIFY(query(*area, Qt::ImSurroundingText).toString() == QStringLiteral("ab"));
 
         QInputMethodEvent commit(QString(), {});
         commit.setCommitString(QStringLiteral("中文"));
         QApplication::sendEvent(area.get(), &commit);
         QCOMPARE(shown_text(*area), QStringLiteral("a中文b"));
         QCOMPARE(area->cursor_position(), (TextPosition{1, 3}));
-        QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(), area->cursor_rect({1, 3}));
+        QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(), widget_caret_rect(*area, {1, 3}));
         QCOMPARE(query(*area, Qt::ImSurroundingText).toString(), QStringLiteral("a中文b"));
         QCOMPARE(query(*area, Qt::ImCursorPosition).toInt(), 3);
     }
@@ -482,6 +491,27 @@ private Q_SLOTS:
         QCOMPARE(area->cursor_position(), (TextPosition{1, 0}));
         area->set_cursor_position({9, 9});
         QCOMPARE(area->cursor_position(), (TextPosition{1, 0}));
+    }
+
+    void caret_blinks_in_its_colour()
+    {
+        area->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(area.get()));
+        QVERIFY(area->hasFocus());
+        const QColor blue(0x00, 0x78, 0xd7);
+        area->set_cursor_color(blue);
+        area->set_text(QStringLiteral("abc"));
+        area->set_cursor_position({1, 1});
+        const QRect caret = area->cursor_rect({1, 1});
+        const auto caret_shown = [&] {
+            const QImage image = area->viewport()->grab().toImage();
+            return image.pixelColor(caret.left(), caret.center().y()) == blue;
+        };
+        QVERIFY(caret_shown());
+        QTRY_VERIFY(!caret_shown());
+        QTRY_VERIFY(caret_shown());
+        area->clearFocus();
+        QVERIFY(!caret_shown());
     }
 
     void paints_without_boxes_for_stand_ins()
