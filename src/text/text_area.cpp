@@ -679,14 +679,20 @@ struct TextArea::Private
         Change change(this);
         ++text_version;
         columns_line = -1;
-        const int units_before = unit_count();
-        const int top_line = line_of_unit(top.unit).first;
+        // Scroll units count from the long lines, which still describe the old text.
+        const auto [top_line, top_chunk] = line_of_unit(top.unit);
+        if (preedit_layout)
+            drop_layout(*preedit_layout);
+        preedit_layout.reset();
         update_long_lines(edit);
         layouts_follow(edit);
-        preedit_layout.reset();
+        // The view stays on the same text when lines change above it.
         if (edit.removed_end.line < top_line)
-            top.unit = std::max(0, top.unit + unit_count() - units_before);
-        else if (top.unit >= unit_count())
+            top.unit =
+                unit_of(top_line + edit.inserted_end.line - edit.removed_end.line, top_chunk);
+        else if (edit.start.line < top_line)
+            top = {unit_of(edit.start.line, 0), 0};
+        if (top.unit >= unit_count())
             top = {unit_count() - 1, 0};
         top.row = std::min(top.row, row_count(top.unit) - 1);
         cursor = clamped(moved_by_edit(cursor, edit, Gravity::right));

@@ -358,6 +358,24 @@ private Q_SLOTS:
         QVERIFY(bar->maximum() <= 10);
     }
 
+    void edits_above_the_view_keep_it_on_the_same_text()
+    {
+        area->set_text(numbered_lines(200));
+        area->verticalScrollBar()->setValue(50);
+        const auto top_line = [&] {
+            return area->buffer().line_text(area->position_at(QPoint(1, 1)).line);
+        };
+        QCOMPARE(top_line(), QStringLiteral("line 51"));
+        area->insert_text({1, 0}, QStringLiteral("new\nnew\n"));
+        QCOMPARE(top_line(), QStringLiteral("line 51"));
+        QCOMPARE(area->verticalScrollBar()->value(), 52);
+        area->delete_text({1, 0}, {5, 0});
+        QCOMPARE(top_line(), QStringLiteral("line 51"));
+        // A deletion that takes the top line shows what follows it.
+        area->delete_text({40, 0}, {60, 0});
+        QCOMPARE(top_line(), QStringLiteral("line 62"));
+    }
+
     void page_keys_move_by_a_screen()
     {
         area->set_text(numbered_lines(200));
