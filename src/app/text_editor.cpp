@@ -149,6 +149,8 @@ void TextEditor::create_layout(QWidget *inner_area)
     frame_layout->addWidget(text_area, 1);
 
     scrollbar = new QScrollBar(Qt::Vertical, frame);
+    // Qt's scrollbar brings a pop-up menu of its own; here only the text has one.
+    scrollbar->setContextMenuPolicy(Qt::PreventContextMenu);
     frame_layout->addWidget(scrollbar);
     link_scrollbar(scrollbar, text_area->verticalScrollBar());
 }
