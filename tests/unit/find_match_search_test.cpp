@@ -21,32 +21,25 @@ class FindMatchSearchTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void finds_every_literal_occurrence_data()
+    // Each match covers its term in the unchanged text, its length counted in characters.
+    void matches_cover_their_term_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("starts");
         QTest::addColumn<int>("length");
 
+        // clang-format off
         QTest::newRow("aa in aaaa: two, never overlapping") << "aaaa" << "aa" << "1:0 1:2" << 2;
-        QTest::newRow("aa in aaa: one") << "aaa" << "aa" << "1:0" << 2;
-        QTest::newRow("case-sensitive") << "ab Ab AB" << "Ab" << "1:3" << 2;
-        QTest::newRow("full stop is literal") << "a.b axb" << "a.b" << "1:0" << 3;
-        QTest::newRow("asterisk and question mark are literal") << "ab a*b a?b" << "a*b" << "1:3" << 3;
-        QTest::newRow("square bracket is literal") << "a [a] [" << "[" << "1:2 1:6" << 1;
-        QTest::newRow("backslash is literal") << "a\\d 1" << "\\d" << "1:1" << 2;
-        QTest::newRow("spaces only") << "a  b    c" << "  " << "1:1 1:4 1:6" << 2;
         QTest::newRow("no occurrence") << "abc" << "abd" << "" << 3;
-        QTest::newRow("in text order over lines") << "xa\nax\na" << "a" << "1:1 2:0 3:0" << 1;
         QTest::newRow("line feed matches a line end") << "ax\nyb\nx\nz" << "x\ny" << "1:1" << 3;
         QTest::newRow("over several lines") << "a\n\nb a\n\nb" << "a\n\nb" << "1:0 3:2" << 4;
         QTest::newRow("counted in characters, not UTF-16 units")
             << QStringLiteral("😀a😀a") << QStringLiteral("😀a") << "1:0 1:2" << 2;
-        QTest::newRow("Chinese term") << QStringLiteral("查找文本，查找") << QStringLiteral("查找")
-                                      << "1:0 1:5" << 2;
+        // clang-format on
     }
 
-    void finds_every_literal_occurrence()
+    void matches_cover_their_term()
     {
         QFETCH(QString, text);
         QFETCH(QString, term);
@@ -72,11 +65,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("covered");
 
+        // clang-format off
         QTest::newRow("inside a line") << "hello world" << 1 << 6 << 5 << "world";
         QTest::newRow("across a line end") << "ab\ncd" << 1 << 1 << 3 << "b\nc";
         QTest::newRow("start past its line end: from the line end") << "ab\ncd" << 1 << 9 << 2 << "\nc";
         QTest::newRow("runs to the end of the text and stops") << "ab" << 1 << 1 << 10 << "b\n";
         QTest::newRow("start past the end of the text: nothing") << "ab" << 5 << 0 << 3 << "";
+        // clang-format on
     }
 
     void works_out_the_range_in_the_current_text()

@@ -29,6 +29,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("new_index");
         QTest::addColumn<bool>("raise");
 
+        // clang-format off
         QTest::newRow("find, empty term: forget the search") << find << "" << "ab" << 3 << 1 << A::reset << -1 << false;
         QTest::newRow("next, empty term: nothing") << next << "" << "ab" << 3 << 1 << A::none << -1 << false;
         QTest::newRow("previous, empty term: nothing") << previous << "" << "" << 0 << -1 << A::none << -1 << false;
@@ -54,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("spaces only are a term") << next << "  " << "  " << 2 << 0 << A::step << 1 << false;
         QTest::newRow("line feed in the term") << previous << "a\nb" << "a\nb" << 2 << 0 << A::step << 1 << false;
         QTest::newRow("line feed differs from space") << next << "a\nb" << "a b" << 2 << 0 << A::search << -1 << false;
+        // clang-format on
     }
 
     void decides_from_term_and_stored_search()

@@ -42,6 +42,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cursor");
 
         const QStringList none;
+        // clang-format off
         QTest::newRow("no search: find") << none << "find cat" << "cat" << 3 << 0 << "cat" << "1:0";
         QTest::newRow("no search: next") << none << "next cat" << "cat" << 3 << 0 << "cat" << "1:0";
         QTest::newRow("no search: previous shows the last") << none << "previous cat" << "cat" << 3 << 2 << "cat" << "3:0";
@@ -74,6 +75,7 @@ private Q_SLOTS:
         const QStringList one{"find dog"};
         QTest::newRow("one match: next shows it again") << one << "next dog" << "dog" << 1 << 0 << "dog" << "4:0";
         QTest::newRow("one match: previous shows it again") << one << "previous dog" << "dog" << 1 << 0 << "dog" << "4:0";
+        // clang-format on
     }
 
     void commands_follow_the_find_state()
@@ -111,6 +113,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("highlighted");
         QTest::addColumn<QString>("cursor");
 
+        // clang-format off
         QTest::newRow("text inserted before the next match") << "insert" << "next cat" << "zzc" << "2:0";
         QTest::newRow("an occurrence typed after the search is skipped") << "type a cat" << "next cat" << "cat" << "2:0";
         QTest::newRow("lines deleted before the matches") << "delete line 1" << "next cat" << "cat" << "2:0";
@@ -120,6 +123,7 @@ private Q_SLOTS:
         QTest::newRow("text replaced by shorter lines") << "open short" << "previous cat" << "" << "2:1";
         QTest::newRow("find takes a new snapshot") << "insert" << "find cat" << "cat" << "1:0";
         QTest::newRow("find after the text was replaced") << "open" << "find cat" << "" << "1:0";
+        // clang-format on
     }
 
     void stepping_walks_the_stored_positions()
@@ -158,11 +162,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("highlighted");
 
+        // clang-format off
         QTest::newRow("aa in aaaa: two") << "aaaa" << "aa" << 2 << "aa";
         QTest::newRow("case counts") << "ab\nAb" << "Ab" << 1 << "Ab";
         QTest::newRow("pattern characters are literal") << "a.c abc a*c" << "a*c" << 1 << "a*c";
         QTest::newRow("line feed matches a line end") << "ax\nyb" << "x\ny" << 1 << "x\ny";
         QTest::newRow("spaces at either end count") << "a b  a b " << " a b " << 1 << " a b ";
+        // clang-format on
     }
 
     void search_takes_the_term_as_it_is()
@@ -196,6 +202,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("restored");
 
+        // clang-format off
         QTest::newRow("find, found") << "find cat" << true;
         QTest::newRow("find, not found") << "find cow" << true;
         QTest::newRow("next, found") << "next cat" << true;
@@ -203,6 +210,7 @@ private Q_SLOTS:
         QTest::newRow("next, not found") << "next cow" << false;
         QTest::newRow("find, empty") << "find" << false;
         QTest::newRow("next, empty") << "next" << false;
+        // clang-format on
     }
 
     void a_search_restores_the_find_window()

@@ -32,10 +32,12 @@ void use_control(QWidget *window, const QString &control)
 void add_control_rows()
 {
     QTest::addColumn<QString>("control");
+    // clang-format off
     QTest::newRow("上一个") << QStringLiteral("上一个");
     QTest::newRow("查找") << QStringLiteral("查找");
     QTest::newRow("下一个") << QStringLiteral("下一个");
     QTest::newRow("Return") << QStringLiteral("Return");
+    // clang-format on
 }
 
 }  // namespace
@@ -92,8 +94,10 @@ private Q_SLOTS:
     void rows_stay_at_the_top_centred_data()
     {
         QTest::addColumn<QSize>("size");
+        // clang-format off
         QTest::newRow("as opened") << QSize(400, 140);
         QTest::newRow("wider and taller") << QSize(701, 400);
+        // clang-format on
     }
 
     void rows_stay_at_the_top_centred()
@@ -103,8 +107,7 @@ private Q_SLOTS:
         QWidget *window = fixture.open_find_window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         TextEditor &editor = fixture.editor;
-        const QList<QWidget *> rows{editor.find_label, editor.find_entry,
-                                    editor.find_button_frame};
+        const QList<QWidget *> rows{editor.find_label, editor.find_entry, editor.find_button_frame};
         QList<QSize> opened_sizes;
         for (QWidget *row : rows)
             opened_sizes << row->size();
@@ -224,9 +227,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("selection_start");
         QTest::addColumn<int>("selection_length");
 
+        // clang-format off
         QTest::newRow("nothing selected") << "find me" << -1 << 0;
         QTest::newRow("part selected") << "find me" << 2 << 3;
         QTest::newRow("empty entry leaves the clipboard empty") << "" << -1 << 0;
+        // clang-format on
     }
 
     void copy_puts_the_whole_entry_on_the_clipboard()
@@ -253,12 +258,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("result");
 
+        // clang-format off
         QTest::newRow("cursor at the start") << "abc" << -1 << 0 << 0 << "XY" << "abcXY";
         QTest::newRow("text selected") << "abcd" << 1 << 2 << -1 << "XY" << "abcdXY";
         QTest::newRow("selected backwards") << "abcd" << 3 << -2 << -1 << "XY" << "abcdXY";
         QTest::newRow("empty entry") << "" << -1 << 0 << 0 << "XY" << "XY";
         QTest::newRow("empty clipboard changes nothing") << "abc" << 0 << 2 << -1 << "" << "abc";
         QTest::newRow("line feeds are kept") << "x" << -1 << 0 << 1 << "\ny" << "x\ny";
+        // clang-format on
     }
 
     void paste_appends_and_replaces_nothing()
