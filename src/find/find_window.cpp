@@ -61,16 +61,15 @@ int entry_width(const QLineEdit *entry, int characters)
         .width();
 }
 
-QPushButton *make_button(const QString &text, ButtonKind kind, const TextEditor &editor,
-                         void (TextEditor::*command)(), TextEditor *target, QWidget *parent)
+QPushButton *make_button(const QString &text, ButtonKind kind, TextEditor &editor,
+                         void (TextEditor::*command)(), QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     style_button(button, kind, editor.menu_font, editor.bg_editor, editor.fg_text,
                  button_text_padding);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(button, &QPushButton::clicked, parent,
-                     [target, command] { (target->*command)(); });
+                     [&editor, command] { (editor.*command)(); });
     return button;
 }
 
@@ -117,11 +116,11 @@ void TextEditor::find_text()
     buttons->setContentsMargins(button_padding, 0, button_padding, 0);
     buttons->setSpacing(2 * button_padding);
     previous_button = make_button(QStringLiteral("上一个"), ButtonKind::secondary, *this,
-                                  &TextEditor::find_previous, this, button_frame);
+                                  &TextEditor::find_previous, button_frame);
     find_button = make_button(QStringLiteral("查找"), ButtonKind::primary, *this,
-                              &TextEditor::execute_find, this, button_frame);
+                              &TextEditor::execute_find, button_frame);
     next_button = make_button(QStringLiteral("下一个"), ButtonKind::secondary, *this,
-                              &TextEditor::find_next, this, button_frame);
+                              &TextEditor::find_next, button_frame);
     buttons->addWidget(previous_button);
     buttons->addWidget(find_button);
     buttons->addWidget(next_button);

@@ -185,6 +185,20 @@ private Q_SLOTS:
         QCOMPARE(fixture.highlighted(), highlighted);
     }
 
+    // The current match is marked by the highlight and the cursor, never by selecting it.
+    void a_search_leaves_the_selection_alone()
+    {
+        FindFixture fixture(sample);
+        fixture.area()->add_selection({1, 4}, {1, 7});
+        fixture.area()->add_selection({4, 0}, {4, 2});
+        const QList<TextRange> selected = fixture.area()->selection_ranges();
+        fixture.open_find_window(QStringLiteral("cat"));
+        fixture.editor.execute_find();
+        fixture.editor.find_previous();
+        QCOMPARE(fixture.cursor(), QStringLiteral("3:0"));
+        QVERIFY(fixture.area()->selection_ranges() == selected);
+    }
+
     void the_editing_area_takes_the_keyboard_after_a_match_is_shown()
     {
         FindFixture fixture(sample);
