@@ -18,7 +18,9 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -28,17 +30,14 @@ constexpr int button_padding = 5;
 constexpr int button_text_padding = 10;
 constexpr int entry_width_in_characters = 30;
 
-void set_colours(QWidget *widget, const QString &background, const QString &text = {})
+// Sets palette roles of one widget to the given colours; its children inherit them.
+void set_colours(QWidget *widget,
+                 std::initializer_list<std::pair<QPalette::ColorRole, QString>> colours)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(background));
-    palette.setColor(QPalette::Base, QColor(background));
-    if (!text.isEmpty()) {
-        palette.setColor(QPalette::WindowText, QColor(text));
-        palette.setColor(QPalette::Text, QColor(text));
-    }
+    for (const auto &[role, colour] : colours)
+        palette.setColor(role, QColor(colour));
     widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 // The entry's outer width for a given number of average characters of its font, frame and
@@ -84,7 +83,8 @@ void TextEditor::find_text()
     window->setWindowTitle(QStringLiteral("查找"));
     window->resize(find_window_size);
     window->move(centred_position(main_window_area(master), find_window_size));
-    set_colours(window, bg_window);
+    set_colours(window, {{QPalette::Window, bg_window}});
+    window->setAutoFillBackground(true);
 
     auto *rows = new QVBoxLayout(window);
     rows->setContentsMargins(0, row_padding, 0, row_padding);
@@ -93,13 +93,13 @@ void TextEditor::find_text()
     auto *label = new QLabel(QStringLiteral("查找:"), window);
     find_label = label;
     label->setFont(menu_font);
-    set_colours(label, bg_window, fg_text);
+    set_colours(label, {{QPalette::Window, bg_window}, {QPalette::WindowText, fg_text}});
     rows->addWidget(label, 0, Qt::AlignHCenter);
 
     auto *entry = new QLineEdit(window);
     find_entry = entry;
     entry->setFont(menu_font);
-    set_colours(entry, bg_editor, fg_text);
+    set_colours(entry, {{QPalette::Base, bg_editor}, {QPalette::Text, fg_text}});
     entry->setMaxLength(std::numeric_limits<int>::max());
     entry->setFixedWidth(entry_width(entry, entry_width_in_characters));
     // The right button posts the shared find menu instead of the entry's own.
@@ -111,7 +111,7 @@ void TextEditor::find_text()
 
     auto *button_frame = new QFrame(window);
     find_button_frame = button_frame;
-    set_colours(button_frame, bg_window);
+    set_colours(button_frame, {{QPalette::Window, bg_window}});
     auto *buttons = new QHBoxLayout(button_frame);
     buttons->setContentsMargins(button_padding, 0, button_padding, 0);
     buttons->setSpacing(2 * button_padding);
