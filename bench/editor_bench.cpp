@@ -1,6 +1,6 @@
 // Benchmarks of the real TextEditor on large documents, each beside the straightforward
 // way of doing the same with the toolkit's own QPlainTextEdit. Usage:
-//   editor_bench [--quick] [--out folder]
+//   editor_bench [--quick] [--only part-of-a-title] [--out folder]
 // The results go to folder/results.md and folder/results.json (default bench/results).
 #include "app/text_editor.h"
 #include "benchmark_run.h"
@@ -32,6 +32,7 @@ namespace {
 struct Settings
 {
     bool quick = false;
+    QString only;  // run only the documents whose title contains this
     int runs = 5;           // runs of each of our operations
     int baseline_runs = 3;  // runs of each cheap baseline operation
     int steps = 1000;       // find_next / find_previous steps measured
@@ -101,8 +102,8 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
     editor.find_entry->setText(document.term);
     record(QStringLiteral("find all matches"),
            median_ms(settings.runs, [&] { editor.execute_find(); }));
-    std::printf("  %lld matches of \"%s\"\n", qlonglong(editor.find_matches.size()),
-                qPrintable(document.term));
+    std::printf("  %d lines, %lld matches of \"%s\"\n", editor.text_area->buffer().line_count(),
+                qlonglong(editor.find_matches.size()), qPrintable(document.term));
     const int steps = std::max<int>(1, std::min<qsizetype>(settings.steps, editor.find_matches.size()));
     record(QStringLiteral("find_next, one step"),
            median_ms(settings.runs, [&] {
@@ -379,6 +380,8 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
 
     QTemporaryDir folder;
     for (DocumentCase &document : document_cases(settings)) {
+        if (!document.title.contains(settings.only))
+            continue;
         std::printf("%s\n", qPrintable(document.title));
         std::fflush(stdout);
         const QString path = folder.filePath(QStringLiteral("document.txt"));
@@ -427,10 +430,18 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
     return 0;
 }
 
+// The offscreen platform warns on every raise(); printing that would be measured too.
+void drop_platform_warnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(drop_platform_warnings);
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--startup-probe")))
@@ -441,7 +452,10 @@ int main(int argc, char *argv[])
 
     Settings settings;
     if (arguments.contains(QStringLiteral("--quick")))
-        settings = {true, 1, 1, 20};
+        settings = {true, {}, 1, 1, 20};
+    const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+    if (only >= 0 && only + 1 < arguments.size())
+        settings.only = arguments[only + 1];
     const qsizetype out = arguments.indexOf(QStringLiteral("--out"));
     const QString folder = out >= 0 && out + 1 < arguments.size()
                                ? arguments[out + 1]
