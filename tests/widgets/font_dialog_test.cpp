@@ -105,17 +105,6 @@ private Q_SLOTS:
     {
         master = std::make_unique<QMainWindow>();
         editor = std::make_unique<TextEditor>(master.get());
-        if (editor->current_font_family.isEmpty()) {
-            // Until construction sets them, the values it gives at start.
-            editor->bg_window = QStringLiteral("#f2f2f2");
-            editor->bg_editor = QStringLiteral("#ffffff");
-            editor->fg_text = QStringLiteral("#000000");
-            editor->current_font_family = QStringLiteral("新宋体");
-            editor->current_font_size = 18;
-            editor->custom_font = QFont(editor->current_font_family, editor->current_font_size);
-            editor->menu_font = QFont(QStringLiteral("新宋体"), 12);
-            editor->text_area->setFont(editor->custom_font);
-        }
         master->resize(800, 600);
         master->show();
         QVERIFY(QTest::qWaitForWindowExposed(master.get()));
@@ -315,6 +304,33 @@ private Q_SLOTS:
             }
             press(d, Qt::Key_Escape);
         });
+    }
+
+    // At the largest size lines still get their full height (Qt's line metrics overflow
+    // above it, first for DejaVu Sans), and a long text lays out and paints at once.
+    void largest_size_lays_out_and_paints()
+    {
+        QString text;
+        for (int line = 0; line < 2000; ++line)
+            text += u"第%1行 line of text 你好，世界。\n"_qs.arg(line);
+        text += u"长"_qs.repeated(5000) + u"word "_qs.repeated(5000);
+        TextArea *area = editor->text_area;
+        area->set_text(text);
+        set_family(u"DejaVu Sans"_qs);
+        const int small_height = area->cursor_rect({1, 0}).height();
+        set_size(u"9"_qs.repeated(30));
+        QCOMPARE(editor->current_font_size, max_font_size);
+        const int large_height = area->cursor_rect({1, 0}).height();
+        const double ratio = double(max_font_size) / 18;
+        QVERIFY2(large_height > small_height * ratio * 0.9,
+                 qPrintable(u"%1 px at 18 pt, %2 px at the largest"_qs.arg(small_height)
+                                .arg(large_height)));
+        master->grab();
+        area->set_cursor_position(area->buffer().end_of_last_line());
+        area->ensure_visible(area->cursor_position());
+        master->grab();
+        area->ensure_visible({1000, 3});
+        master->grab();
     }
 
     void other_windows_take_no_pointer_input()
