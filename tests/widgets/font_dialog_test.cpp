@@ -322,9 +322,10 @@ private Q_SLOTS:
         QCOMPARE(editor->current_font_size, max_font_size);
         const int large_height = area->cursor_rect({1, 0}).height();
         const double ratio = double(max_font_size) / 18;
-        QVERIFY2(large_height > small_height * ratio * 0.9,
-                 qPrintable(u"%1 px at 18 pt, %2 px at the largest"_qs.arg(small_height)
-                                .arg(large_height)));
+        QVERIFY2(
+            large_height > small_height * ratio * 0.9,
+            qPrintable(
+                u"%1 px at 18 pt, %2 px at the largest"_qs.arg(small_height).arg(large_height)));
         master->grab();
         area->set_cursor_position(area->buffer().end_of_last_line());
         area->ensure_visible(area->cursor_position());
