@@ -82,26 +82,26 @@ QPushButton *make_button(QWidget *parent, const QString &name, const QString &te
     return button;
 }
 
-FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
+FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 {
     FontDialog d;
     d.dialog = new QWidget(editor.master, Qt::Dialog);
     d.dialog->setObjectName(QStringLiteral("dialog"));
     d.dialog->setAttribute(Qt::WA_DeleteOnClose);
-    d.dialog->setWindowTitle(spec.title);
+    d.dialog->setWindowTitle(shape.title);
     d.dialog->setAutoFillBackground(true);
     set_colours(d.dialog, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
 
     // Place from the main window's geometry as it is once pending layout work is done.
     QCoreApplication::sendPostedEvents();
-    d.dialog->setFixedSize(spec.size);
-    d.dialog->move(centred_position(main_window_area(editor.master), spec.size));
+    d.dialog->setFixedSize(shape.size);
+    d.dialog->move(centred_position(main_window_area(editor.master), shape.size));
 
     auto *column = new QVBoxLayout(d.dialog);
     column->setContentsMargins(side_margin, 0, side_margin, 0);
     column->setSpacing(0);
 
-    d.label = new QLabel(spec.prompt, d.dialog);
+    d.label = new QLabel(shape.prompt, d.dialog);
     d.label->setObjectName(QStringLiteral("label"));
     d.label->setFont(editor.menu_font);
     set_colours(d.label, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
@@ -109,13 +109,13 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
     column->addWidget(d.label, 0, Qt::AlignLeft);
     column->addSpacing(2);
 
-    d.entry = new QLineEdit(spec.value, d.dialog);
+    d.entry = new QLineEdit(shape.value, d.dialog);
     d.entry->setObjectName(QStringLiteral("entry"));
     d.entry->setFont(editor.menu_font);
     set_colours(d.entry, QPalette::Base, editor.bg_editor, QPalette::Text, editor.fg_text);
     column->addWidget(d.entry);
 
-    if (spec.has_message) {
+    if (shape.has_message) {
         d.error_label = new QLabel(d.dialog);
         d.error_label->setObjectName(QStringLiteral("error_label"));
         QFont message_font(QStringLiteral("Microsoft YaHei UI"));
@@ -130,9 +130,9 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
     }
 
     d.btn_frame = make_frame(d.dialog, QStringLiteral("btn_frame"), editor.bg_window);
-    column->addSpacing(spec.button_row_space);
+    column->addSpacing(shape.button_row_space);
     column->addWidget(d.btn_frame);
-    column->addSpacing(spec.button_row_space);
+    column->addSpacing(shape.button_row_space);
     column->addStretch();
 
     auto *row = new QHBoxLayout(d.btn_frame);

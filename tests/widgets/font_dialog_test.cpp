@@ -336,7 +336,20 @@ private Q_SLOTS:
 
     void other_windows_take_no_pointer_input()
     {
-        int presses = 0;
+        editor->find_text();
+        QWidget *find_window = editor->find_window;
+        QVERIFY(find_window);
+        QVERIFY(QTest::qWaitForWindowExposed(find_window));
+        struct Target
+        {
+            QWidget *widget;
+            QPoint point;  // in its window
+            int presses = 0;
+        };
+        Target targets[] = {
+            {editor->text_area->viewport(),
+             editor->text_area->viewport()->mapTo(master.get(), QPoint(20, 20))},
+            {editor->find_entry, editor->find_entry->mapTo(find_window, QPoint(5, 5))}};
         struct Counter : QObject
         {
             int *count;
@@ -347,17 +360,26 @@ private Q_SLOTS:
                     ++*count;
                 return false;
             }
-        } counter(&presses);
-        editor->text_area->viewport()->installEventFilter(&counter);
-        QWindow *main_window = master->windowHandle();
-        const QPoint inside = editor->text_area->viewport()->mapTo(master.get(), QPoint(20, 20));
-        QTest::mouseClick(main_window, Qt::LeftButton, {}, inside);
-        QCOMPARE(presses, 1);
+        };
+        std::vector<std::unique_ptr<Counter>> counters;
+        const auto click_all = [&] {
+            for (Target &target : targets)
+                QTest::mouseClick(target.widget->window()->windowHandle(), Qt::LeftButton, {},
+                                  target.point);
+        };
+        for (Target &target : targets) {
+            counters.push_back(std::make_unique<Counter>(&target.presses));
+            target.widget->installEventFilter(counters.back().get());
+        }
+        click_all();
+        for (const Target &target : targets)
+            QCOMPARE(target.presses, 1);
         with_dialog(&TextEditor::select_font, [&](QWidget *d) {
-            QTest::mouseClick(main_window, Qt::LeftButton, {}, inside);
+            click_all();
             press(d, Qt::Key_Escape);
         });
-        QCOMPARE(presses, 1);
+        for (const Target &target : targets)
+            QCOMPARE(target.presses, 1);
     }
 };
 
