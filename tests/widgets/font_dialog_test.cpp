@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,8 +29,8 @@ class FontDialogTest : public QObject
     std::unique_ptr<TextEditor> editor;
 
     // Runs a font command; from inside its wait, once the dialog is the active window, the
-    // steps answer it. A watchdog closes a dialog that the steps leave open, so a fault cannot hang
-    // here.
+    // steps answer it. A watchdog closes a dialog that the steps leave open, so that a fault
+    // cannot hang the test.
     void with_dialog(Command command, const Steps &steps)
     {
         bool answered = false;
@@ -105,7 +107,6 @@ private Q_SLOTS:
     {
         master = std::make_unique<QMainWindow>();
         editor = std::make_unique<TextEditor>(master.get());
-        master->resize(800, 600);
         master->show();
         QVERIFY(QTest::qWaitForWindowExposed(master.get()));
     }
@@ -277,6 +278,10 @@ private Q_SLOTS:
         set_family(u"Noto Sans CJK SC"_qs);
         set_size(u"40"_qs);
         QCOMPARE(editor->menu_font, menu_font);
+        for (const QWidget *menu : std::initializer_list<const QWidget *>{
+                 editor->menu_bar, editor->file_menu, editor->edit_menu, editor->font_menu,
+                 editor->context_menu})
+            QCOMPARE(menu->font(), menu_font);
         master->move(37, 21);
         master->resize(701, 433);
         with_dialog(command, [&](QWidget *d) {
