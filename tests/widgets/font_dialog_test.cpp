@@ -264,16 +264,18 @@ private Q_SLOTS:
         QTest::addColumn<Command>("command");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("prompt");
+        QTest::addColumn<int>("row_space");
         QTest::newRow("family") << Command(&TextEditor::select_font) << QSize(300, 110)
-                                << u"字体名称："_qs;
+                                << u"字体名称："_qs << 15;
         QTest::newRow("size") << Command(&TextEditor::select_font_size) << QSize(300, 130)
-                              << u"字体大小（数字）："_qs;
+                              << u"字体大小（数字）："_qs << 1;
     }
     void dialogs_keep_their_fonts_size_and_place()
     {
         QFETCH(Command, command);
         QFETCH(QSize, size);
         QFETCH(QString, prompt);
+        QFETCH(int, row_space);
         const QFont menu_font = editor->menu_font;
         set_family(u"Noto Sans CJK SC"_qs);
         set_size(u"40"_qs);
@@ -292,21 +294,39 @@ private Q_SLOTS:
             QCOMPARE(d->findChild<QLabel *>("label")->text(), prompt);
             for (const char *name : {"label", "entry", "btn_ok", "btn_cancel"})
                 QCOMPARE(d->findChild<QWidget *>(name)->font(), menu_font);
-            const QWidget *ok = button(d, "btn_ok");
-            const QWidget *cancel = button(d, "btn_cancel");
-            QCOMPARE(ok->width(), cancel->width());
-            QCOMPARE(cancel->x() - ok->geometry().right() - 1, 30);
-            // The pair stands in the middle of the dialog.
-            const int left = ok->mapTo(d, QPoint(0, 0)).x();
-            const int right = d->width() - cancel->mapTo(d, QPoint(cancel->width(), 0)).x();
-            QVERIFY2(qAbs(left - right) <= 1, qPrintable(u"%1 %2"_qs.arg(left).arg(right)));
-            // Everything fits above the bottom edge.
-            QVERIFY(ok->mapTo(d, QPoint(0, ok->height())).y() <= d->height());
+
+            const auto place = [d](const char *name) {
+                const QWidget *widget = d->findChild<QWidget *>(name);
+                return QRect(widget->mapTo(d, QPoint(0, 0)), widget->size());
+            };
+            const QRect label = place("label");
+            const QRect entry = place("entry");
+            QCOMPARE(label.topLeft(), QPoint(16, 8));
+            QCOMPARE(entry.topLeft(), QPoint(16, label.bottom() + 1 + 2));
+            QCOMPARE(entry.width(), size.width() - 2 * 16);
+            int above_row = entry.bottom() + 1;
             if (QLabel *m = message(d)) {
+                QCOMPARE(place("error_label").topLeft(), QPoint(16, above_row + 2));
+                QVERIFY(m->height() > 0);
+                above_row = place("error_label").bottom() + 1;
                 QCOMPARE(m->font().family(), u"Microsoft YaHei UI"_qs);
                 QCOMPARE(m->font().pointSize(), 9);
                 QCOMPARE(m->palette().color(QPalette::WindowText), QColor(0xd1, 0x34, 0x38));
             }
+            const QRect row = place("btn_frame");
+            QCOMPARE(row.topLeft(), QPoint(16, above_row + row_space));
+            QCOMPARE(row.width(), size.width() - 2 * 16);
+            QVERIFY(row.bottom() + 1 + row_space <= size.height());
+
+            const QRect ok = place("btn_ok");
+            const QRect cancel = place("btn_cancel");
+            QCOMPARE(ok.size(), cancel.size());
+            QCOMPARE(cancel.left() - ok.right() - 1, 30);
+            QVERIFY(ok.top() >= row.top() && ok.bottom() <= row.bottom());
+            // The pair stands in the middle of the row.
+            const int left = ok.left() - row.left();
+            const int right = row.right() - cancel.right();
+            QVERIFY2(qAbs(left - right) <= 1, qPrintable(u"%1 %2"_qs.arg(left).arg(right)));
             press(d, Qt::Key_Escape);
         });
     }
