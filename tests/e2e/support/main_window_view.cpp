@@ -5,18 +5,20 @@ namespace {
 // Columns of ink closer than this belong to one menu title: the glyphs of a title stand a
 // few pixels apart, the titles themselves much further.
 constexpr int title_gap = 10;
-// How far below the menu bar the drop-down is looked for.
-constexpr int drop_down_probe = 12;
+// Where the drop-down is looked for: rows below the menu bar under the title, mostly in
+// the menu's grey once it shows (its item texts take up the rest).
+constexpr int drop_down_top = 4;
+constexpr int drop_down_rows = 12;
 
 int floor_half(int value)
 {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
-// The centres of the groups of dark columns in the rows [0, height) of an image.
-QList<int> ink_group_centres(const QImage &image, int height)
+// The spans of the groups of dark columns in the rows [0, height) of an image.
+QList<QPair<int, int>> ink_groups(const QImage &image, int height)
 {
-    QList<int> centres;
+    QList<QPair<int, int>> groups;
     int first = -1;
     int last = -1;
     for (int x = 0; x < image.width(); ++x) {
@@ -26,7 +28,7 @@ QList<int> ink_group_centres(const QImage &image, int height)
         if (!ink)
             continue;
         if (first >= 0 && x - last > title_gap) {
-            centres.append((first + last) / 2);
+            groups.append({first, last});
             first = -1;
         }
         if (first < 0)
@@ -34,8 +36,8 @@ QList<int> ink_group_centres(const QImage &image, int height)
         last = x;
     }
     if (first >= 0)
-        centres.append((first + last) / 2);
-    return centres;
+        groups.append({first, last});
+    return groups;
 }
 
 }  // namespace
@@ -60,8 +62,8 @@ bool MainWindowView::wait_until_drawn(int timeout_ms)
                 ++bar_height;
             if (bar_height == 0 || bar_height == shot.height())
                 return false;
-            title_centres = ink_group_centres(shot, bar_height);
-            return !title_centres.isEmpty();
+            titles = ink_groups(shot, bar_height);
+            return !titles.isEmpty();
         },
         timeout_ms, 100);
     return drawn || fail(QStringLiteral("the main window shows no menu bar"));
@@ -75,17 +77,25 @@ QRect MainWindowView::area_below_menu_bar()
 
 bool MainWindowView::choose(int title, int item, int timeout_ms)
 {
-    if (title < 0 || title >= title_centres.size())
-        return fail(
-            QStringLiteral("no menu title %1 among %2").arg(title).arg(title_centres.size()));
-    const QPoint on_title(title_centres[title], bar_height / 2);
-    if (!session.click(window, on_title))
+    if (title < 0 || title >= titles.size())
+        return fail(QStringLiteral("no menu title %1 among %2").arg(title).arg(titles.size()));
+    const auto [left, right] = titles[title];
+    if (!session.click(window, {(left + right) / 2, bar_height / 2}))
         return fail(QString::fromUtf8(session.last_error()));
-    const QPoint below = session.window_geometry(window).topLeft() +
-                         QPoint(on_title.x(), bar_height + drop_down_probe);
+    const QRect below(session.window_geometry(window).topLeft() +
+                          QPoint(left, bar_height + drop_down_top),
+                      QSize(right - left + 1, drop_down_rows));
     const bool dropped = XSession::wait_until(
-        [&] { return same_colour(session.grab_screen().pixel(below), "#f0f0f0"); }, timeout_ms,
-        100);
+        [&] {
+            const QImage screen = session.grab_screen();
+            int grey = 0;
+            for (int y = below.top(); y <= below.bottom(); ++y) {
+                for (int x = below.left(); x <= below.right(); ++x)
+                    grey += same_colour(screen.pixel(x, y), "#f0f0f0");
+            }
+            return 2 * grey > below.width() * below.height();
+        },
+        timeout_ms, 100);
     if (!dropped)
         return fail(QStringLiteral("menu %1 did not drop down").arg(title));
     // With the drop-down opened by the pointer no item is active: the first Down makes the

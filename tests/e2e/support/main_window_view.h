@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -41,7 +42,7 @@ private:
     QString window;
     QImage shot;
     int bar_height = 0;
-    QList<int> title_centres;
+    QList<QPair<int, int>> titles;  // first and last column of each title's ink
     QByteArray error_text;
 };
 
