@@ -36,13 +36,16 @@ private:
     // The top of the area below the menu bar, in window coordinates.
     static int inner_top(const QImage &image) { return image.height() - inner_height; }
 
+    // Pixels of black text; the blue caret, which blinks, is not counted.
     static int dark_pixels(const QImage &image, const QRect &rect)
     {
         int count = 0;
         const QRect area = rect.intersected(image.rect());
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x)
-                count += qGray(image.pixel(x, y)) < 128;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) < 128;
+            }
         }
         return count;
     }
@@ -118,13 +121,18 @@ private Q_SLOTS:
 
         QVERIFY(session->click(window, {400, inner_top(before) + 300}));
         QVERIFY(session->type_text(QStringLiteral("Hello, 文本编辑器")));
+        // Done once the text shows and two screenshots in a row agree on it.
         QImage after;
+        int previous_count = -1;
         const bool drawn = XSession::wait_until(
             [&] {
                 after = session->grab_window(window);
-                return dark_pixels(after, text_top) > 100;
+                const int count = dark_pixels(after, text_top);
+                const bool settled = count > 100 && count == previous_count;
+                previous_count = count;
+                return settled;
             },
-            wait_ms, 100);
+            wait_ms, 200);
         QVERIFY2(drawn, "no text appeared at the top of the editing area");
 
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");

@@ -150,48 +150,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected_text");
         QTest::addColumn<QString>("expected_clipboard");
         QTest::addColumn<TextPosition>("expected_caret");
+        QTest::addColumn<bool>("still_selected");
 
         // The text is "alpha beta".
         QTest::newRow("copy a selection") << 0 << 5 << "old"
                                           << "复制"
                                           << "alpha beta\n"
-                                          << "alpha" << TextPosition{1, 5};
+                                          << "alpha" << TextPosition{1, 5} << true;
         QTest::newRow("copy nothing selected") << 3 << 0 << "old"
                                                << "复制"
                                                << "alpha beta\n"
-                                               << "old" << TextPosition{1, 3};
+                                               << "old" << TextPosition{1, 3} << false;
         QTest::newRow("copy nothing to an empty clipboard") << 3 << 0 << ""
                                                             << "复制"
                                                             << "alpha beta\n"
-                                                            << "" << TextPosition{1, 3};
+                                                            << "" << TextPosition{1, 3} << false;
         QTest::newRow("cut a selection") << 6 << 4 << "old"
                                          << "剪切"
                                          << "alpha \n"
-                                         << "beta" << TextPosition{1, 6};
+                                         << "beta" << TextPosition{1, 6} << false;
         QTest::newRow("cut nothing selected") << 6 << 0 << "old"
                                               << "剪切"
                                               << "alpha beta\n"
-                                              << "old" << TextPosition{1, 6};
+                                              << "old" << TextPosition{1, 6} << false;
         QTest::newRow("paste at the caret") << 5 << 0 << "X"
                                             << "粘贴"
                                             << "alphaX beta\n"
-                                            << "X" << TextPosition{1, 6};
+                                            << "X" << TextPosition{1, 6} << false;
         QTest::newRow("paste over a selection") << 0 << 5 << "X"
                                                 << "粘贴"
                                                 << "X beta\n"
-                                                << "X" << TextPosition{1, 1};
+                                                << "X" << TextPosition{1, 1} << false;
         QTest::newRow("paste several lines") << 0 << 0 << "one\ntwo "
                                              << "粘贴"
                                              << "one\ntwo alpha beta\n"
-                                             << "one\ntwo " << TextPosition{2, 4};
+                                             << "one\ntwo " << TextPosition{2, 4} << false;
         QTest::newRow("paste from an empty clipboard") << 0 << 5 << ""
                                                        << "粘贴"
                                                        << "alpha beta\n"
-                                                       << "" << TextPosition{1, 5};
+                                                       << "" << TextPosition{1, 5} << true;
         QTest::newRow("paste from a clipboard without text") << 2 << 0 << "<image>"
                                                              << "粘贴"
                                                              << "alpha beta\n"
-                                                             << "" << TextPosition{1, 2};
+                                                             << "" << TextPosition{1, 2} << false;
     }
 
     // The press is far from the caret: the commands act at the caret, not at the pointer.
@@ -204,6 +205,7 @@ private Q_SLOTS:
         QFETCH(QString, expected_text);
         QFETCH(QString, expected_clipboard);
         QFETCH(TextPosition, expected_caret);
+        QFETCH(bool, still_selected);
 
         if (clipboard == QLatin1String("<image>")) {
             auto *data = new QMimeData;
@@ -221,8 +223,7 @@ private Q_SLOTS:
         QCOMPARE(text(), expected_text);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected_clipboard);
         QCOMPARE(editor->text_area->cursor_position(), expected_caret);
-        if (item != QLatin1String("复制"))
-            QVERIFY(!editor->text_area->has_selection());
+        QCOMPARE(editor->text_area->has_selection(), still_selected);
     }
 
     void cut_then_paste_puts_the_text_back_at_the_caret()
@@ -247,7 +248,7 @@ private Q_SLOTS:
         place_caret(0, 5);
         QTest::keySequence(editor->text_area, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
-        editor->text_area->set_cursor_position({1, 10});
+        QTest::keyClick(editor->text_area, Qt::Key_End);
         QTest::keySequence(editor->text_area, QKeySequence::Paste);
         QCOMPARE(text(), QStringLiteral("alpha betaalpha\n"));
     }

@@ -206,8 +206,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->scrollbar->maximum() > 0);
         QCOMPARE(editor->scrollbar->value(), 0);
 
-        editor->text_area->set_cursor_position({500, 0});
-        editor->text_area->ensure_visible({500, 0});
+        QTest::keyClick(editor->text_area, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(editor->scrollbar->value(), editor->scrollbar->maximum());
     }
 
