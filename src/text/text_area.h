@@ -58,7 +58,9 @@ public:
     void paste();
 
     // Editing by the program: text inserted at a position, a range deleted, the whole
-    // text replaced in one operation (the caret then stands at the start).
+    // text replaced in one operation. The caret follows the text like a mark: a caret at
+    // the place of an insertion ends up after the inserted text, so after set_text it
+    // stands at the end of the new text; set_text also scrolls back to the top.
     void insert_text(TextPosition position, const QString &text);
     void delete_text(TextPosition start, TextPosition end);
     void set_text(const QString &text);

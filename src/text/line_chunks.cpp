@@ -1,0 +1,42 @@
+#include "text/line_chunks.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far back from the nominal boundary a white space character is looked for.
+constexpr int break_search = 128;
+
+}  // namespace
+
+int line_chunk_count(qsizetype length)
+{
+    return int(std::max<qsizetype>(1, (length + line_chunk_size - 1) / line_chunk_size));
+}
+
+int line_chunk_start(QStringView line, int chunk)
+{
+    if (chunk <= 0)
+        return 0;
+    const int nominal = chunk * line_chunk_size;
+    if (nominal >= line.size())
+        return int(line.size());
+    for (int i = nominal; i > nominal - break_search; --i) {
+        if (line[i - 1].isSpace() && !line[i].isSpace())
+            return i;
+    }
+    if (line[nominal].isLowSurrogate() && line[nominal - 1].isHighSurrogate())
+        return nominal - 1;
+    return nominal;
+}
+
+int line_chunk_of(QStringView line, int index)
+{
+    const int count = line_chunk_count(line.size());
+    int chunk = std::clamp(index / line_chunk_size, 0, count - 1);
+    if (chunk > 0 && index < line_chunk_start(line, chunk))
+        --chunk;
+    else if (chunk + 1 < count && index >= line_chunk_start(line, chunk + 1))
+        ++chunk;
+    return chunk;
+}

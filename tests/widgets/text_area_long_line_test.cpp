@@ -1,0 +1,132 @@
+#include "text/text_area.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(TextPosition)
+
+namespace {
+
+void press(QWidget *widget, QKeySequence::StandardKey key)
+{
+    const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
+    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+}
+
+}  // namespace
+
+class TextAreaLongLineTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TextArea> area;
+
+private Q_SLOTS:
+    void init()
+    {
+        area = std::make_unique<TextArea>();
+        area->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
+        area->resize(500, 400);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        area->setFocus();
+    }
+    void cleanup() { area.reset(); }
+
+    void ten_megabyte_line_opens_takes_a_keystroke_and_scrolls()
+    {
+        const QString line = QStringLiteral("abcdefghi ").repeated(1'000'000);
+        area->set_text(line);
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 5000, "the line scrolls like many lines");
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 10'000'000}));
+
+        area->ensure_visible(area->cursor_position());
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClicks(area.get(), QStringLiteral("Z"));
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 10'000'001}));
+        const QRect caret = area->cursor_rect(area->cursor_position());
+        QVERIFY(caret.top() >= 0 && caret.bottom() < area->viewport()->height());
+
+        press(area.get(), QKeySequence::MoveToPreviousPage);
+        QVERIFY(bar->value() < bar->maximum());
+        QVERIFY(area->cursor_position().column < 10'000'000);
+        bar->setValue(bar->maximum() / 2);
+        const TextPosition middle = area->position_at(QPoint(3, 3));
+        QCOMPARE(middle.line, 1);
+        QVERIFY(middle.column > 4'000'000 && middle.column < 6'000'000);
+        area->viewport()->grab();
+
+        QCOMPARE(area->buffer().line_count(), 1);
+        QCOMPARE(area->buffer().line_text(1), line + QLatin1Char('Z'));
+    }
+
+    void caret_and_selection_work_across_chunks()
+    {
+        area->set_text(QStringLiteral("0123456789").repeated(10'000));
+        area->set_cursor_position({1, 50'000});
+        area->ensure_visible({1, 50'000});
+        const QRect at = area->cursor_rect({1, 50'000});
+        QCOMPARE(area->position_at(at.center()), (TextPosition{1, 50'000}));
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          area->cursor_rect({1, 50'020}).center());
+        QCOMPARE(area->selected_text(), QStringLiteral("01234567890123456789"));
+        area->add_highlight({1, 49'990}, {1, 50'010});
+        area->viewport()->grab();
+        press(area.get(), QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("01234567890123456789"));
+    }
+
+    void positions_map_back_and_forth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        const QString words = QStringLiteral("word ").repeated(2000);
+        const QString solid = QStringLiteral("x").repeated(10'000);
+        const QString astral = QStringLiteral("a\U0001F600").repeated(6000);
+        for (int column : {0, 1023, 1024, 1025, 2047, 2048, 4000, 9999}) {
+            QTest::addRow("words, column %d", column) << words << column;
+            QTest::addRow("no white space, column %d", column) << solid << column;
+            QTest::addRow("astral characters, column %d", column) << astral << column;
+        }
+    }
+
+    void positions_map_back_and_forth()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        area->set_text(text + QStringLiteral("\nnext"));
+        area->ensure_visible({1, column});
+        const QRect rect = area->cursor_rect({1, column});
+        QVERIFY(rect.top() >= 0 && rect.bottom() < area->viewport()->height());
+        QCOMPARE(area->position_at(rect.center()), (TextPosition{1, column}));
+        area->set_cursor_position({1, column});
+        press(area.get(), QKeySequence::MoveToNextChar);
+        QCOMPARE(area->cursor_position(), (TextPosition{1, column + 1}));
+    }
+
+    void down_steps_through_every_row_of_a_long_line()
+    {
+        area->set_text(QStringLiteral("word ").repeated(2000) + QStringLiteral("\nlast"));
+        area->set_cursor_position({1, 0});
+        int rows = 0;
+        TextPosition previous = area->cursor_position();
+        while (area->cursor_position().line == 1 && rows < 1000) {
+            press(area.get(), QKeySequence::MoveToNextLine);
+            QVERIFY(previous < area->cursor_position());
+            previous = area->cursor_position();
+            ++rows;
+        }
+        QCOMPARE(area->cursor_position().line, 2);
+        // 10,000 characters in rows of well under 100 characters.
+        QVERIFY(rows > 100);
+    }
+};
+
+QTEST_MAIN(TextAreaLongLineTest)
+#include "text_area_long_line_test.moc"
