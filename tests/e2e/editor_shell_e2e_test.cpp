@@ -1,6 +1,5 @@
 #include "support/x_session.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -50,14 +49,17 @@ private:
         return count;
     }
 
-    // Opens "文件" with the pointer and chooses its last item, "退出", with the keys.
-    void choose_exit()
+    // Opens a menu of the bar with the pointer and chooses its last item with the keys:
+    // "退出" in "文件" (at x = 20), "查找" in "编辑" (at x = 72).
+    void choose_last_item(int menu_x)
     {
         const QImage image = settled_window_image();
-        QVERIFY(session->click(window, {20, inner_top(image) / 2}));
+        QVERIFY(session->click(window, {menu_x, inner_top(image) / 2}));
         QVERIFY(session->key(QStringLiteral("Up")));
         QVERIFY(session->key(QStringLiteral("Return")));
     }
+
+    void choose_exit() { choose_last_item(20); }
 
 private Q_SLOTS:
     void init()
@@ -107,10 +109,6 @@ private Q_SLOTS:
             QCOMPARE(colour_name(image.pixel(border_left + 1, y)), QStringLiteral("#ffffff"));
         for (int x = border_left + 1; x < border_right - 40; ++x)
             QCOMPARE(colour_name(image.pixel(x, border_top + 1)), QStringLiteral("#ffffff"));
-
-        const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
-        if (!screenshot.isEmpty())
-            QVERIFY(image.save(screenshot, "PNG"));
     }
 
     void typed_text_appears()
@@ -135,6 +133,7 @@ private Q_SLOTS:
             wait_ms, 200);
         QVERIFY2(drawn, "no text appeared at the top of the editing area");
 
+        // EDITOR_SCREENSHOT=path keeps this view of the editor (the README's picture).
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
         if (!screenshot.isEmpty())
             QVERIFY(after.save(screenshot, "PNG"));
@@ -163,16 +162,25 @@ private Q_SLOTS:
 
     void close_request_ends_the_program_data()
     {
-        QTest::addColumn<bool>("menu_open");
-        QTest::newRow("main window alone") << false;
-        QTest::newRow("pop-up menu open") << true;
+        QTest::addColumn<QString>("also_open");
+        QTest::newRow("main window alone") << "";
+        QTest::newRow("pop-up menu open") << "menu";
+        QTest::newRow("find windows open") << "find";
     }
 
     void close_request_ends_the_program()
     {
-        QFETCH(bool, menu_open);
+        QFETCH(QString, also_open);
         const QImage image = settled_window_image();
-        if (menu_open) {
+        if (also_open == QLatin1String("find")) {
+            for (int count = 1; count <= 2; ++count) {
+                choose_last_item(72);
+                QVERIFY(XSession::wait_until(
+                    [&] { return session->find_windows(QStringLiteral("^查找$")).size() == count; },
+                    wait_ms, 100));
+            }
+        }
+        if (also_open == QLatin1String("menu")) {
             const QPoint inside(500, inner_top(image) + 300);
             QVERIFY(session->click(window, inside, 3));
             const QPoint corner = session->window_geometry(window).topLeft() + inside;
