@@ -164,6 +164,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("also_open");
         QTest::newRow("main window alone") << "";
+        QTest::newRow("unsaved text") << "text";
         QTest::newRow("pop-up menu open") << "menu";
         QTest::newRow("find windows open") << "find";
     }
@@ -172,6 +173,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, also_open);
         const QImage image = settled_window_image();
+        if (also_open == QLatin1String("text")) {
+            QVERIFY(session->click(window, {400, inner_top(image) + 300}));
+            QVERIFY(session->type_text(QStringLiteral("never saved")));
+        }
         if (also_open == QLatin1String("find")) {
             for (int count = 1; count <= 2; ++count) {
                 choose_last_item(72);

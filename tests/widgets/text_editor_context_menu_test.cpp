@@ -76,8 +76,11 @@ private Q_SLOTS:
     void menu_posted_at_the_pointer_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::newRow("nothing selected") << 0;
-        QTest::newRow("text selected") << 4;
+        QTest::addColumn<bool>("double_click");
+        QTest::newRow("nothing selected") << 0 << false;
+        QTest::newRow("text selected") << 4 << false;
+        // The second press of a double click would select a word in the text.
+        QTest::newRow("double click, text selected") << 4 << true;
     }
 
     // A press far from the caret posts the menu there and moves neither the caret nor
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void menu_posted_at_the_pointer()
     {
         QFETCH(int, selected);
+        QFETCH(bool, double_click);
         editor->text_area->set_text(QStringLiteral("first line\nsecond line\nthird line"));
         place_caret(2, selected);
         const TextPosition caret = editor->text_area->cursor_position();
@@ -92,9 +96,15 @@ private Q_SLOTS:
         QCOMPARE(selection.size(), selected ? 1 : 0);
 
         const QPoint point(400, 300);
-        right_press(editor->text_area->viewport(), point);
+        if (double_click)
+            QTest::mouseDClick(editor->text_area->viewport(), Qt::RightButton, {},
+                               editor->text_area->cursor_rect({2, 3}).center());
+        else
+            right_press(editor->text_area->viewport(), point);
         QTRY_VERIFY(editor->context_menu->isVisible());
-        QCOMPARE(editor->context_menu->pos(), editor->text_area->viewport()->mapToGlobal(point));
+        if (!double_click)
+            QCOMPARE(editor->context_menu->pos(),
+                     editor->text_area->viewport()->mapToGlobal(point));
         QCOMPARE(editor->text_area->cursor_position(), caret);
         QCOMPARE(editor->text_area->selection_ranges(), selection);
 
