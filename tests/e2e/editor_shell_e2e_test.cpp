@@ -50,13 +50,30 @@ private:
     }
 
     // Opens a menu of the bar with the pointer and chooses its last item with the keys:
-    // "退出" in "文件" (at x = 20), "查找" in "编辑" (at x = 72).
+    // "退出" in "文件" (at x = 20), "查找" in "编辑" (at x = 72). The keys wait until the
+    // menu shows: sent earlier, they would reach the main window instead.
     void choose_last_item(int menu_x)
     {
         const QImage image = settled_window_image();
-        QVERIFY(session->click(window, {menu_x, inner_top(image) / 2}));
+        const int top = inner_top(image);
+        QVERIFY(session->click(window, {menu_x, top / 2}));
+        const QPoint below_entry =
+            session->window_geometry(window).topLeft() + QPoint(menu_x, top + 20);
+        QVERIFY2(
+            XSession::wait_until(
+                [&] { return same_colour(session->grab_screen().pixel(below_entry), "#f0f0f0"); },
+                wait_ms, 100),
+            "the menu did not open");
         QVERIFY(session->key(QStringLiteral("Up")));
         QVERIFY(session->key(QStringLiteral("Return")));
+    }
+
+    // Waits for the exit question and gives it the keyboard.
+    void wait_for_question()
+    {
+        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QVERIFY2(!question.isEmpty(), session->last_error());
+        QVERIFY2(session->activate(question), session->last_error());
     }
 
     void choose_exit() { choose_last_item(20); }
@@ -69,6 +86,8 @@ private Q_SLOTS:
         QVERIFY2(session->start_editor(), session->last_error());
         window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
         QVERIFY2(!window.isEmpty(), session->last_error());
+        // Keys typed before the window manager has handed over the keyboard would be lost.
+        QVERIFY2(session->activate(window), session->last_error());
     }
 
     void cleanup() { session.reset(); }
@@ -180,6 +199,8 @@ private Q_SLOTS:
         if (also_open == QLatin1String("find")) {
             for (int count = 1; count <= 2; ++count) {
                 choose_last_item(72);
+                if (QTest::currentTestFailed())
+                    return;
                 QVERIFY(XSession::wait_until(
                     [&] { return session->find_windows(QStringLiteral("^查找$")).size() == count; },
                     wait_ms, 100));
@@ -207,8 +228,9 @@ private Q_SLOTS:
     void exit_with_ok_ends_the_program()
     {
         choose_exit();
-        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
-                 session->last_error());
+        wait_for_question();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
         int status = -1;
         QVERIFY2(session->wait_for_editor_exit(wait_ms, &status), session->last_error());
@@ -218,8 +240,9 @@ private Q_SLOTS:
     void exit_with_escape_keeps_the_program()
     {
         choose_exit();
-        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
-                 session->last_error());
+        wait_for_question();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(session->key(QStringLiteral("Escape")));
         QVERIFY(XSession::wait_until(
             [&] { return session->find_windows(QStringLiteral("^退出$")).isEmpty(); }, wait_ms,
