@@ -1,6 +1,6 @@
 // Benchmarks of the real TextEditor on large documents, each beside the straightforward
 // way of doing the same with the toolkit's own QPlainTextEdit. Usage:
-//   editor_bench [--quick] [--only part-of-a-title] [--out folder]
+//   editor_bench [--quick] [--only part-of-a-title] [--no-baselines] [--out folder]
 // The results go to folder/results.md and folder/results.json (default bench/results).
 #include "app/text_editor.h"
 #include "benchmark_run.h"
@@ -33,6 +33,7 @@ struct Settings
 {
     bool quick = false;
     QString only;  // run only the documents whose title contains this
+    bool baselines = true;
     int runs = 5;           // runs of each of our operations
     int baseline_runs = 3;  // runs of each cheap baseline operation
     int steps = 1000;       // find_next / find_previous steps measured
@@ -396,7 +397,7 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
         QHash<QString, double> ours;
         measure_ours(settings, document, path, figures, ours);
         QHash<QString, double> baselines;
-        if (!settings.quick || document.full_baselines)
+        if (settings.baselines)
             measure_baselines(settings, document, path, baselines);
         for (Figure &f : figures) {
             if (baselines.contains(f.name))
@@ -456,6 +457,7 @@ int main(int argc, char *argv[])
     const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
     if (only >= 0 && only + 1 < arguments.size())
         settings.only = arguments[only + 1];
+    settings.baselines = !arguments.contains(QStringLiteral("--no-baselines"));
     const qsizetype out = arguments.indexOf(QStringLiteral("--out"));
     const QString folder = out >= 0 && out + 1 < arguments.size()
                                ? arguments[out + 1]
