@@ -149,6 +149,7 @@ private Q_SLOTS:
             area->set_text(QStringLiteral("one\ntwo\nthree"));
         else if (edit == QLatin1String("open short"))
             area->set_text(QStringLiteral("a\nb"));
+        area->set_cursor_position({1, 0});
         run(fixture, command);
 
         QCOMPARE(fixture.highlighted(), highlighted);
