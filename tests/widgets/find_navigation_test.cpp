@@ -137,6 +137,7 @@ private Q_SLOTS:
         fixture.open_find_window();
         run(fixture, QStringLiteral("find cat"));
         TextArea *area = fixture.area();
+        // "打开" replaces the whole text in one edit, as set_text does.
         if (edit == QLatin1String("insert"))
             area->insert_text({2, 0}, QStringLiteral("zz"));
         else if (edit == QLatin1String("type a cat"))
@@ -144,7 +145,7 @@ private Q_SLOTS:
         else if (edit == QLatin1String("delete line 1"))
             area->delete_text({1, 0}, {2, 0});
         else if (edit == QLatin1String("new"))
-            area->delete_text({1, 0}, area->buffer().end_of_text());
+            fixture.editor.new_file();
         else if (edit == QLatin1String("open"))
             area->set_text(QStringLiteral("one\ntwo\nthree"));
         else if (edit == QLatin1String("open short"))
