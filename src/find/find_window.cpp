@@ -90,6 +90,8 @@ void TextEditor::find_text()
     auto *rows = new QVBoxLayout(window);
     rows->setContentsMargins(0, row_padding, 0, row_padding);
     rows->setSpacing(2 * row_padding);
+    // The window keeps the size it was given, whatever its rows ask for.
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto *label = new QLabel(QStringLiteral("查找:"), window);
     find_label = label;
