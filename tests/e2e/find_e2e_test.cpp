@@ -124,19 +124,29 @@ private Q_SLOTS:
         const QList<int> frame = frame_extents(find);
         QCOMPARE(frame.size(), 4);
 
+        // The window manager's frame stands where the placement puts the window.
+        const QPoint frame_corner = centred_over(over, QSize(400, 140));
+        const QPoint frame_offset(frame[0], frame[2]);
         QRect inside;
         XSession::wait_until(
             [&] {
                 inside = session->window_geometry(find);
-                return inside.size() == QSize(400, 140);
+                return inside.size() == QSize(400, 140) &&
+                       inside.topLeft() - frame_offset == frame_corner;
             },
             wait_ms, 100);
         QCOMPARE(inside.size(), QSize(400, 140));
-        // The window manager's frame stands where the placement puts the window.
-        QCOMPARE(inside.topLeft() - QPoint(frame[0], frame[2]),
-                 centred_over(over, QSize(400, 140)));
+        QCOMPARE(inside.topLeft() - frame_offset, frame_corner);
 
-        const QImage image = session->grab_window(find);
+        QImage image;
+        XSession::wait_until(
+            [&] {
+                image = session->grab_window(find);
+                return image.size() == inside.size() &&
+                       same_colour(image.pixel(2, 137), "#f2f2f2") &&
+                       count_colour(image, "#0078d7") > 200;
+            },
+            wait_ms, 100);
         QCOMPARE(colour_name(image.pixel(2, 137)), QStringLiteral("#f2f2f2"));
         QVERIFY2(count_colour(image, "#0078d7") > 200, "no primary button");
 
