@@ -187,6 +187,30 @@ private Q_SLOTS:
         QCOMPARE(fixture.highlighted(), highlighted);
     }
 
+    void the_current_match_is_scrolled_into_view_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("line");
+
+        QTest::newRow("find shows the first, far down") << "find needle" << 400;
+        QTest::newRow("previous shows the last, at the end") << "previous needle" << 999;
+    }
+
+    void the_current_match_is_scrolled_into_view()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, line);
+
+        QStringList lines(1000, QStringLiteral("hay"));
+        lines[399] = lines[998] = QStringLiteral("hay needle");
+        FindFixture fixture(lines.join(QLatin1Char('\n')));
+        fixture.open_find_window();
+        run(fixture, command);
+        QCOMPARE(fixture.cursor(), QStringLiteral("%1:4").arg(line));
+        const QRect viewport = fixture.area()->viewport()->rect();
+        QVERIFY(viewport.contains(fixture.area()->cursor_rect({line, 4})));
+    }
+
     // The current match is marked by the highlight and the cursor, never by selecting it.
     void a_search_leaves_the_selection_alone()
     {
