@@ -1,5 +1,6 @@
 #include "app/text_editor.h"
 
+#include "find/find_entry.h"
 #include "find/right_press_filter.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
@@ -40,8 +41,8 @@ void set_colours(QWidget *widget,
     widget->setPalette(palette);
 }
 
-// The entry's outer width for a given number of average characters of its font, frame and
-// inner margins included, as the style measures a line edit.
+// The outer width of a line edit showing a given number of average characters of its font,
+// frame and inner margins included, as the style measures a line edit.
 int entry_width(const QLineEdit *entry, int characters)
 {
     const int text_width = entry->fontMetrics().averageCharWidth() * characters;
@@ -89,6 +90,8 @@ void TextEditor::find_text()
     auto *rows = new QVBoxLayout(window);
     rows->setContentsMargins(0, row_padding, 0, row_padding);
     rows->setSpacing(2 * row_padding);
+    // The window keeps the size it was given, whatever its rows ask for.
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto *label = new QLabel(QStringLiteral("查找:"), window);
     find_label = label;
@@ -96,12 +99,12 @@ void TextEditor::find_text()
     set_colours(label, {{QPalette::Window, bg_window}, {QPalette::WindowText, fg_text}});
     rows->addWidget(label, 0, Qt::AlignHCenter);
 
-    auto *entry = new QLineEdit(window);
+    auto *entry = new FindEntry(window);
     find_entry = entry;
     entry->setFont(menu_font);
+    entry->set_preferred_width(entry_width(entry, entry_width_in_characters));
     set_colours(entry, {{QPalette::Base, bg_editor}, {QPalette::Text, fg_text}});
     entry->setMaxLength(std::numeric_limits<int>::max());
-    entry->setFixedWidth(entry_width(entry, entry_width_in_characters));
     // The right button posts the shared find menu instead of the entry's own.
     entry->setContextMenuPolicy(Qt::PreventContextMenu);
     entry->installEventFilter(

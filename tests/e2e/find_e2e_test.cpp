@@ -1,3 +1,4 @@
+#include "support/colour_bounds.h"
 #include "support/main_window_view.h"
 #include "support/x_session.h"
 
@@ -22,12 +23,24 @@ private:
     std::unique_ptr<MainWindowView> view;
     QString main_window;
 
-    // "编辑" → "查找", then the new window.
+    // "编辑" → "查找", then the new window (the windows already open share its title).
     QString open_find_window()
     {
+        const QString title = QStringLiteral("^查找$");
+        const QStringList before = session->find_windows(title);
         if (!view->choose(1, 1, wait_ms))
             return {};
-        return session->wait_for_window(QStringLiteral("^查找$"), wait_ms);
+        QString opened;
+        XSession::wait_until(
+            [&] {
+                for (const QString &window : session->find_windows(title)) {
+                    if (!before.contains(window))
+                        opened = window;
+                }
+                return !opened.isEmpty();
+            },
+            wait_ms, 100);
+        return opened;
     }
 
     // The inside of a window once the given colour shows in it.
@@ -37,25 +50,10 @@ private:
         XSession::wait_until(
             [&] {
                 image = session->grab_window(window);
-                return !bounds_of(image, image.rect(), colour).isEmpty();
+                return !colour_bounds(image, image.rect(), colour).isEmpty();
             },
             wait_ms, 100);
         return image;
-    }
-
-    // The smallest rectangle around the pixels of one colour inside an area.
-    static QRect bounds_of(const QImage &image, const QRect &area, const char *colour,
-                           const QRect &skip = {})
-    {
-        QRect bounds;
-        const QRect inside = area.intersected(image.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                if (!skip.contains(x, y) && same_colour(image.pixel(x, y), colour))
-                    bounds |= QRect(x, y, 1, 1);
-            }
-        }
-        return bounds;
     }
 
     // Where the highlight of the current match stands on the screen, outside the find
@@ -65,15 +63,15 @@ private:
         const QRect find_frame =
             session->window_geometry(find_window)
                 .adjusted(-frame_allowance, -frame_allowance, frame_allowance, frame_allowance);
-        return bounds_of(session->grab_screen(), view->area_below_menu_bar(), "#cde8ff",
-                         find_frame);
+        return colour_bounds(session->grab_screen(), view->area_below_menu_bar(), "#cde8ff",
+                             find_frame);
     }
 
     // The centre of the rightmost button in the find window, "下一个": the buttons stand in
     // one row with the blue "查找" among them, separated by the window's grey.
     QPoint next_button_centre(const QImage &image)
     {
-        const QRect blue = bounds_of(image, image.rect(), "#0078d7");
+        const QRect blue = colour_bounds(image, image.rect(), "#0078d7");
         if (blue.isEmpty())
             return {};
         int right = -1;
@@ -97,6 +95,8 @@ private Q_SLOTS:
         QVERIFY2(session->start_editor(), session->last_error());
         main_window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
         QVERIFY2(!main_window.isEmpty(), session->last_error());
+        // Keys typed before the window manager has handed over the keyboard would be lost.
+        QVERIFY2(session->activate(main_window), session->last_error());
         view = std::make_unique<MainWindowView>(*session, main_window);
         QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
     }
@@ -111,14 +111,24 @@ private Q_SLOTS:
     {
         const QRect area = view->area_below_menu_bar();
         const QString find_window = open_find_window();
-        QVERIFY2(!find_window.isEmpty(), view->last_error());
+        QVERIFY2(!find_window.isEmpty(), "no find window");
 
-        const QRect geometry = session->window_geometry(find_window);
-        QCOMPARE(geometry.topLeft(), centred_corner(area, find_size));
+        // The window manager may still be placing it when it first shows: wait until it
+        // stands still.
+        const QRect expected(centred_corner(area, find_size), find_size);
+        QRect geometry;
+        XSession::wait_until(
+            [&] {
+                const QRect previous = geometry;
+                geometry = session->window_geometry(find_window);
+                return geometry == expected || (geometry == previous && !geometry.isEmpty());
+            },
+            wait_ms, 100);
+        QCOMPARE(geometry.size(), find_size);
 
         // The rows stand at the top: the bottom of the window is its background alone.
         const QImage image = window_showing(find_window, "#0078d7");
-        const int button_bottom = bounds_of(image, image.rect(), "#0078d7").bottom();
+        const int button_bottom = colour_bounds(image, image.rect(), "#0078d7").bottom();
         QVERIFY(button_bottom >= 0);
         for (int y = button_bottom + 6; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -132,7 +142,17 @@ private Q_SLOTS:
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
         if (!screenshot.isEmpty())
             QVERIFY(session->grab_screen().save(screenshot, "PNG"));
-        QCOMPARE(geometry.size(), find_size);
+
+        // A second "查找" opens another window at the same place; the first stays open.
+        const QString second = open_find_window();
+        QVERIFY2(!second.isEmpty(), "no second find window");
+        XSession::wait_until([&] { return session->window_geometry(second) == geometry; }, wait_ms,
+                             100);
+        QCOMPARE(session->window_geometry(second), geometry);
+        QCOMPARE(session->find_windows(QStringLiteral("^查找$")).size(), 2);
+
+        // The inside of the window, not its frame, stands at the centred place.
+        QCOMPARE(geometry.topLeft(), expected.topLeft());
     }
 
     void current_match_is_highlighted_and_stepped()
@@ -145,7 +165,9 @@ private Q_SLOTS:
         QVERIFY(session->type_text(QStringLiteral("three needle")));
 
         const QString find_window = open_find_window();
-        QVERIFY2(!find_window.isEmpty(), view->last_error());
+        QVERIFY2(!find_window.isEmpty(), "no find window");
+        // Typing waits until the window manager has given the find window the keyboard.
+        QVERIFY2(session->activate(find_window), session->last_error());
         QVERIFY(session->type_text(QStringLiteral("needle")));
         QVERIFY(session->key(QStringLiteral("Return")));
 
@@ -180,9 +202,14 @@ private Q_SLOTS:
 
         // Past the last match the highlight wraps round to the first.
         QVERIFY(session->click(find_window, next));
-        QVERIFY2(XSession::wait_until([&] { return highlight_on_screen(find_window) == first; },
-                                      wait_ms, 100),
-                 "the highlight did not wrap round to the first match");
+        QRect third;
+        XSession::wait_until(
+            [&] {
+                third = highlight_on_screen(find_window);
+                return third == first;
+            },
+            wait_ms, 100);
+        QCOMPARE(third, first);
     }
 };
 

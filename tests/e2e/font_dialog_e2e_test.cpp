@@ -1,3 +1,4 @@
+#include "support/colour_bounds.h"
 #include "support/main_window_view.h"
 #include "support/x_session.h"
 
@@ -28,23 +29,10 @@ private:
         XSession::wait_until(
             [&] {
                 image = session->grab_window(dialog);
-                return !bounds_of(image, "#0078d7").isEmpty();
+                return !colour_bounds(image, image.rect(), "#0078d7").isEmpty();
             },
             wait_ms, 100);
         return image;
-    }
-
-    // The smallest rectangle around the pixels of one colour.
-    static QRect bounds_of(const QImage &image, const char *colour)
-    {
-        QRect bounds;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (same_colour(image.pixel(x, y), colour))
-                    bounds |= QRect(x, y, 1, 1);
-            }
-        }
-        return bounds;
     }
 
     // The white inside of the entry, found down a column right of the prompt.
@@ -76,6 +64,8 @@ private Q_SLOTS:
         QVERIFY2(session->start_editor(), session->last_error());
         main_window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
         QVERIFY2(!main_window.isEmpty(), session->last_error());
+        // Keys typed before the window manager has handed over the keyboard would be lost.
+        QVERIFY2(session->activate(main_window), session->last_error());
         view = std::make_unique<MainWindowView>(*session, main_window);
         QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
     }
@@ -139,7 +129,7 @@ private Q_SLOTS:
         const QImage before = drawn_dialog(dialog);
         const QRect entry = entry_inside(before);
         QVERIFY2(!entry.isEmpty(), "no entry in the dialog");
-        QVERIFY(bounds_of(before, "#d13438").isEmpty());
+        QVERIFY(colour_bounds(before, before.rect(), "#d13438").isEmpty());
 
         QVERIFY(session->click(dialog, entry.center()));
         QVERIFY(session->key(QStringLiteral("ctrl+a")));
@@ -151,13 +141,13 @@ private Q_SLOTS:
         QVERIFY2(XSession::wait_until(
                      [&] {
                          after = session->grab_window(dialog);
-                         message = bounds_of(after, "#d13438");
+                         message = colour_bounds(after, after.rect(), "#d13438");
                          return !message.isEmpty();
                      },
                      wait_ms, 100),
                  "no #d13438 message after Return");
         // Under the entry, above the buttons, from the left margin.
-        const QRect buttons = bounds_of(after, "#0078d7");
+        const QRect buttons = colour_bounds(after, after.rect(), "#0078d7");
         QVERIFY(message.top() > entry.bottom());
         QVERIFY(message.bottom() < buttons.top());
         QVERIFY(message.left() >= side_margin && message.left() < side_margin + 4);

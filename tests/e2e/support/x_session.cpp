@@ -250,6 +250,9 @@ bool XSession::move_pointer(const QString &window, QPoint position)
     if (geometry.isEmpty())
         return fail(QStringLiteral("no such window"));
     const QPoint target = geometry.topLeft() + position;
+    // --sync waits until the pointer has moved, which it never does when it is there already.
+    if (pointer_position() == target)
+        return true;
     return run_tool(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                      QString::number(target.x()), QString::number(target.y())});
