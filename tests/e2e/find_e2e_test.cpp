@@ -128,17 +128,11 @@ private Q_SLOTS:
 
         // The rows stand at the top: the bottom of the window is its background alone.
         const QImage image = window_showing(find_window, "#0078d7");
-        const int button_bottom = colour_bounds(image, image.rect(), "#0078d7").bottom();
-        QVERIFY(button_bottom >= 0);
-        for (int y = button_bottom + 6; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (!same_colour(image.pixel(x, y), "#f2f2f2"))
-                    QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not #f2f2f2")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(colour_name(image.pixel(x, y)))));
-            }
-        }
+        const int below_buttons = colour_bounds(image, image.rect(), "#0078d7").bottom() + 1;
+        QVERIFY(below_buttons > 0);
+        const QString stray =
+            stray_pixel(image, QRect(0, below_buttons, image.width(), image.height()), "#f2f2f2");
+        QVERIFY2(stray.isEmpty(), qPrintable(stray));
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
         if (!screenshot.isEmpty())
             QVERIFY(session->grab_screen().save(screenshot, "PNG"));

@@ -98,18 +98,16 @@ private Q_SLOTS:
         const QRect geometry = session->window_geometry(dialog);
         QCOMPARE(geometry.size(), size);
 
-        // Nothing stands in the side margins: they show the background alone.
+        // Nothing stands in the side margins nor below the buttons: the background shows.
         const QImage image = drawn_dialog(dialog);
         QCOMPARE(image.size(), size);
-        for (int y = 0; y < image.height(); ++y) {
-            for (const int x :
-                 {0, side_margin - 1, image.width() - side_margin, image.width() - 1}) {
-                if (!same_colour(image.pixel(x, y), "#f2f2f2"))
-                    QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, not #f2f2f2")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(colour_name(image.pixel(x, y)))));
-            }
+        const int below_buttons = colour_bounds(image, image.rect(), "#0078d7").bottom() + 1;
+        QVERIFY(below_buttons > 0);
+        for (const QRect &empty : {QRect(0, 0, side_margin, size.height()),
+                                   QRect(size.width() - side_margin, 0, side_margin, size.height()),
+                                   QRect(0, below_buttons, size.width(), size.height())}) {
+            const QString stray = stray_pixel(image, empty, "#f2f2f2");
+            QVERIFY2(stray.isEmpty(), qPrintable(stray));
         }
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
         if (!screenshot.isEmpty())

@@ -27,3 +27,20 @@ QRect colour_bounds(const QImage &image, const QRect &area, const char *hex, con
         return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+QString stray_pixel(const QImage &image, const QRect &area, const char *hex)
+{
+    const QColor wanted(QString::fromLatin1(hex));
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor found(image.pixel(x, y));
+            if (found.rgb() != wanted.rgb())
+                return QStringLiteral("(%1, %2) is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(found.name(), wanted.name());
+        }
+    }
+    return {};
+}
