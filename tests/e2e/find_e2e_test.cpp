@@ -67,6 +67,14 @@ private:
                              find_frame);
     }
 
+    // Two views of one highlight: the caret, which blinks at the start of the current match,
+    // covers a column at its edge now and then.
+    static bool same_place(const QRect &a, const QRect &b)
+    {
+        return a.top() == b.top() && a.bottom() == b.bottom() && qAbs(a.left() - b.left()) <= 1 &&
+               qAbs(a.right() - b.right()) <= 1;
+    }
+
     // The centre of the rightmost button in the find window, "下一个": the buttons stand in
     // one row with the blue "查找" among them, separated by the window's grey.
     QPoint next_button_centre(const QImage &image)
@@ -182,15 +190,14 @@ private Q_SLOTS:
         QVERIFY2(!next.isNull(), "no button right of \"查找\"");
         QRect second;
         QVERIFY(session->click(find_window, next));
-        QVERIFY2(XSession::wait_until(
-                     [&] {
-                         second = highlight_on_screen(find_window);
-                         return !second.isEmpty() && second != first;
-                     },
-                     wait_ms, 100),
-                 "the highlight did not move on \"下一个\"");
+        XSession::wait_until(
+            [&] {
+                second = highlight_on_screen(find_window);
+                return second.top() > first.bottom();
+            },
+            wait_ms, 100);
         // The same word on the line below.
-        QVERIFY(second.top() > first.bottom());
+        QVERIFY2(second.top() > first.bottom(), "the highlight did not move on \"下一个\"");
         QCOMPARE(second.height(), first.height());
         QVERIFY(qAbs(second.width() - first.width()) <= 3);
 
@@ -200,10 +207,10 @@ private Q_SLOTS:
         XSession::wait_until(
             [&] {
                 third = highlight_on_screen(find_window);
-                return third == first;
+                return same_place(third, first);
             },
             wait_ms, 100);
-        QCOMPARE(third, first);
+        QVERIFY2(same_place(third, first), "the highlight did not wrap round to the first match");
     }
 };
 
