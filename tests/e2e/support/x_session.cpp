@@ -80,17 +80,30 @@ bool XSession::start(WindowManager window_manager)
     display_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
     if (window_manager == with_window_manager) {
-        window_manager_process = std::make_unique<QProcess>();
-        window_manager_process->setProcessEnvironment(environment());
-        window_manager_process->setStandardOutputFile(QProcess::nullDevice());
-        window_manager_process->setStandardErrorFile(QProcess::nullDevice());
-        window_manager_process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!window_manager_process->waitForStarted(start_timeout_ms))
-            return fail(QStringLiteral("openbox did not start"));
-        // wmctrl -m succeeds once a window manager has announced itself on the screen.
-        if (!wait_until([&] { return run_tool(QStringLiteral("wmctrl"), {QStringLiteral("-m")}); },
-                        start_timeout_ms, 100))
-            return fail(QStringLiteral("openbox did not take over the screen"));
+        // openbox gives up at once when it cannot open the display, as happens now and then
+        // while several servers start together: it is started again until it takes over.
+        int attempts = 0;
+        const bool managed = wait_until(
+            [&] {
+                if (!window_manager_process ||
+                    window_manager_process->state() == QProcess::NotRunning) {
+                    ++attempts;
+                    window_manager_process = std::make_unique<QProcess>();
+                    window_manager_process->setProcessEnvironment(environment());
+                    window_manager_process->setStandardOutputFile(QProcess::nullDevice());
+                    window_manager_process->setStandardErrorFile(QProcess::nullDevice());
+                    window_manager_process->start(QStringLiteral("openbox"),
+                                                  {QStringLiteral("--sm-disable")});
+                    if (!window_manager_process->waitForStarted(start_timeout_ms))
+                        return false;
+                }
+                // wmctrl -m succeeds once a window manager has announced itself.
+                return run_tool(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
+            },
+            start_timeout_ms, 100);
+        if (!managed)
+            return fail(QStringLiteral("openbox did not take over the screen after %1 starts")
+                            .arg(attempts));
     }
     return true;
 }
