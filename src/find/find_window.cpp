@@ -1,9 +1,9 @@
 #include "app/text_editor.h"
 
 #include "find/find_entry.h"
-#include "find/right_press_filter.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
+#include "ui/right_button_binding.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,8 +107,7 @@ void TextEditor::find_text()
     entry->setMaxLength(std::numeric_limits<int>::max());
     // The right button posts the shared find menu instead of the entry's own.
     entry->setContextMenuPolicy(Qt::PreventContextMenu);
-    entry->installEventFilter(
-        new RightPressFilter(entry, [this](QMouseEvent *event) { show_find_context_menu(event); }));
+    new RightButtonBinding(entry, [this](QMouseEvent *event) { show_find_context_menu(event); });
     QObject::connect(entry, &QLineEdit::returnPressed, window, [this] { execute_find(); });
     rows->addWidget(entry, 0, Qt::AlignHCenter);
 
