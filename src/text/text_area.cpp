@@ -125,10 +125,20 @@ struct TextArea::Private
     {
         if (columns_line == line)
             return;
+        count_columns(line, 0);
+        columns_line = line;
+    }
+
+    // Counts the columns of a line from its checkpoint `keep` on; the checkpoints before it
+    // are still right.
+    void count_columns(int line, size_t keep)
+    {
         const QString &text = text_of(line);
-        column_marks.clear();
-        int column = 0;
-        for (qsizetype i = 0; i < text.size(); ++column) {
+        keep = std::min(keep, column_marks.size());
+        qsizetype i = keep == 0 ? 0 : mark_index(line, int(keep - 1));
+        int column = keep == 0 ? 0 : column_marks[keep - 1];
+        column_marks.resize(keep == 0 ? 0 : keep - 1);
+        for (; i < text.size(); ++column) {
             if (i == mark_index(line, int(column_marks.size())))
                 column_marks.push_back(column);
             i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -138,7 +148,21 @@ struct TextArea::Private
         if (column_marks.empty())
             column_marks.push_back(0);
         columns_total = column;
-        columns_line = line;
+    }
+
+    // After an edit inside one line, only the checkpoints from the edit on are counted again,
+    // so that typing at the end of a huge line does not count it all.
+    void columns_follow(const TextEdit &edit)
+    {
+        const int line = edit.start.line;
+        if (columns_line != line || edit.removed_end.line != line ||
+            edit.inserted_end.line != line || !buffer.line_has_surrogates(line)) {
+            columns_line = -1;
+            return;
+        }
+        const auto unchanged =
+            std::lower_bound(column_marks.begin(), column_marks.end(), edit.start.column);
+        count_columns(line, size_t(unchanged - column_marks.begin()));
     }
 
     // The UTF-16 index where the checkpoint k stands (one past a split pair).
@@ -678,7 +702,7 @@ struct TextArea::Private
     {
         Change change(this);
         ++text_version;
-        columns_line = -1;
+        columns_follow(edit);
         // Scroll units count from the long lines, which still describe the old text.
         const auto [top_line, top_chunk] = line_of_unit(top.unit);
         if (preedit_layout)
