@@ -692,6 +692,14 @@ struct TextArea::Private
                 QAccessible::updateAccessibility(&event);
             }
         }
+        if (old_selection != selection_version && QAccessible::isActive()) {
+            const bool any = !selection.is_empty();
+            const TextRange first = any ? selection.ranges().front() : TextRange{};
+            QAccessibleTextSelectionEvent event(
+                q, any ? TextAreaAccessible::offset_of(q, first.start) : -1,
+                any ? TextAreaAccessible::offset_of(q, first.end) : -1);
+            QAccessible::updateAccessibility(&event);
+        }
         if (old_text != text_version && QAccessible::isActive()) {
             QAccessibleEvent event(q, QAccessible::TextUpdated);
             QAccessible::updateAccessibility(&event);
