@@ -18,3 +18,7 @@ ensure_packages() {
 
 build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-dev
     fonts-noto-cjk fontconfig)
+
+test_packages=(qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
+    cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64)

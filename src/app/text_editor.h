@@ -97,4 +97,8 @@ public:
     QPointer<QPushButton> previous_button;
     QPointer<QPushButton> find_button;
     QPointer<QPushButton> next_button;
+
+private:
+    void create_layout(QWidget *inner_area);
+    void create_menus();
 };

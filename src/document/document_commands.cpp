@@ -1,5 +1,61 @@
 #include "app/text_editor.h"
+#include "document/document_file.h"
+#include "document/document_format.h"
+#include "text/text_area.h"
 
-void TextEditor::new_file() {}
-void TextEditor::open_file() {}
-void TextEditor::save_file() {}
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QScrollBar>
+
+namespace {
+
+// The standard open or save dialog with the two file types and the default extension; all
+// else is the dialog's own. Returns the chosen path, or an empty string when cancelled.
+QString ask_for_document_path(QWidget *owner, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt)"), QStringLiteral("所有文件 (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+void TextEditor::new_file()
+{
+    text_area->set_text(QString());
+    text_area->set_cursor_position({1, 0});
+}
+
+void TextEditor::open_file()
+{
+    const QString path = ask_for_document_path(master, QFileDialog::AcceptOpen);
+    if (path.isEmpty())
+        return;
+    // Read and decoded in full before the editing area is touched, so that a file that
+    // cannot be read leaves the text as it was.
+    QString text;
+    {
+        const std::optional<QByteArray> bytes = read_document_file(path);
+        if (!bytes)
+            return;
+        text = decode_document(*bytes);
+    }
+    text_area->set_text(text);
+    text_area->set_cursor_position(text_area->buffer().end_of_last_line());
+    text_area->verticalScrollBar()->setValue(0);
+}
+
+void TextEditor::save_file()
+{
+    const QString path = ask_for_document_path(master, QFileDialog::AcceptSave);
+    if (path.isEmpty())
+        return;
+    write_document_file(path,
+                        encode_document(text_area->buffer().whole_text(), platform_line_ending()));
+}

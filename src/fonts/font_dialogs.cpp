@@ -1,4 +1,219 @@
 #include "app/text_editor.h"
 
-void TextEditor::select_font() {}
-void TextEditor::select_font_size() {}
+#include "fonts/font_size.h"
+#include "text/text_area.h"
+#include "ui/button_style.h"
+#include "ui/centred_placement.h"
+#include "ui/white_space.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// What differs between the family and the size dialog.
+struct DialogLayout
+{
+    QString title;
+    QSize size;
+    QString prompt;
+    QString value;
+    bool has_message = false;
+    int button_row_space = 0;  // free above and below the button row
+};
+
+// The widgets of one dialog. They live until the dialog is destroyed; nothing else keeps them.
+struct FontDialog
+{
+    QWidget *dialog = nullptr;
+    QLabel *label = nullptr;
+    QLineEdit *entry = nullptr;
+    QLabel *error_label = nullptr;
+    QFrame *btn_frame = nullptr;
+    QFrame *inner_btn_frame = nullptr;
+    QPushButton *btn_ok = nullptr;
+    QPushButton *btn_cancel = nullptr;
+};
+
+constexpr int side_margin = 16;
+constexpr int button_chars = 7;
+constexpr int button_padding = 4;
+constexpr int button_gap = 30;
+
+void set_colours(QWidget *widget, QPalette::ColorRole background, const QString &bg,
+                 QPalette::ColorRole foreground, const QString &fg)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(background, QColor(bg));
+    palette.setColor(foreground, QColor(fg));
+    widget->setPalette(palette);
+}
+
+QFrame *make_frame(QWidget *parent, const QString &bg)
+{
+    auto *frame = new QFrame(parent);
+    frame->setAutoFillBackground(true);
+    set_colours(frame, QPalette::Window, bg, QPalette::WindowText, bg);
+    return frame;
+}
+
+QPushButton *make_button(QWidget *parent, const QString &text, ButtonKind kind,
+                         const TextEditor &editor)
+{
+    auto *button = new QPushButton(text, parent);
+    style_button(button, kind, editor.menu_font, editor.bg_editor, editor.fg_text, button_padding);
+    // Seven characters of the width of "0", the usual character unit of widget widths.
+    const int char_width = QFontMetrics(editor.menu_font).horizontalAdvance(QLatin1Char('0'));
+    button->setFixedWidth(button_chars * char_width + 2 * button_padding);
+    return button;
+}
+
+FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
+{
+    FontDialog d;
+    d.dialog = new QWidget(editor.master, Qt::Dialog);
+    d.dialog->setAttribute(Qt::WA_DeleteOnClose);
+    d.dialog->setWindowTitle(spec.title);
+    d.dialog->setAutoFillBackground(true);
+    set_colours(d.dialog, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
+
+    // Place from the main window's geometry as it is once pending layout work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    d.dialog->setFixedSize(spec.size);
+    d.dialog->move(centred_position(main_window_area(editor.master), spec.size));
+
+    auto *column = new QVBoxLayout(d.dialog);
+    column->setContentsMargins(side_margin, 0, side_margin, 0);
+    column->setSpacing(0);
+
+    d.label = new QLabel(spec.prompt, d.dialog);
+    d.label->setFont(editor.menu_font);
+    set_colours(d.label, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
+    column->addSpacing(8);
+    column->addWidget(d.label, 0, Qt::AlignLeft);
+    column->addSpacing(2);
+
+    d.entry = new QLineEdit(spec.value, d.dialog);
+    d.entry->setFont(editor.menu_font);
+    set_colours(d.entry, QPalette::Base, editor.bg_editor, QPalette::Text, editor.fg_text);
+    column->addWidget(d.entry);
+
+    if (spec.has_message) {
+        d.error_label = new QLabel(d.dialog);
+        QFont message_font(QStringLiteral("Microsoft YaHei UI"));
+        message_font.setPointSize(9);
+        d.error_label->setFont(message_font);
+        set_colours(d.error_label, QPalette::Window, editor.bg_window, QPalette::WindowText,
+                    QStringLiteral("#d13438"));
+        // An empty message keeps its line, so that the buttons do not move when it appears.
+        d.error_label->setMinimumHeight(QFontMetrics(message_font).height());
+        column->addSpacing(2);
+        column->addWidget(d.error_label, 0, Qt::AlignLeft);
+    }
+
+    d.btn_frame = make_frame(d.dialog, editor.bg_window);
+    column->addSpacing(spec.button_row_space);
+    column->addWidget(d.btn_frame);
+    column->addSpacing(spec.button_row_space);
+    column->addStretch();
+
+    auto *row = new QHBoxLayout(d.btn_frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    d.inner_btn_frame = make_frame(d.btn_frame, editor.bg_window);
+    row->addWidget(d.inner_btn_frame, 0, Qt::AlignHCenter);
+
+    auto *buttons = new QHBoxLayout(d.inner_btn_frame);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    d.btn_ok = make_button(d.inner_btn_frame, QStringLiteral("确定"), ButtonKind::primary, editor);
+    d.btn_cancel =
+        make_button(d.inner_btn_frame, QStringLiteral("取消"), ButtonKind::secondary, editor);
+    buttons->addWidget(d.btn_ok);
+    buttons->addSpacing(button_gap);
+    buttons->addWidget(d.btn_cancel);
+    return d;
+}
+
+// Binds the keys and buttons, blocks input to the other windows and waits until the dialog
+// is destroyed.
+void run_dialog(const FontDialog &d, const std::function<void()> &on_ok,
+                const std::function<void()> &on_cancel)
+{
+    QObject::connect(d.btn_ok, &QPushButton::clicked, d.dialog, on_ok);
+    QObject::connect(d.btn_cancel, &QPushButton::clicked, d.dialog, on_cancel);
+    // Window-wide shortcuts act whichever widget has the focus, a button included: none of
+    // them claims Return or Escape for itself.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), d.dialog);
+        QObject::connect(shortcut, &QShortcut::activated, d.dialog, on_ok);
+    }
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), d.dialog);
+    QObject::connect(escape, &QShortcut::activated, d.dialog, on_cancel);
+
+    d.dialog->setWindowModality(Qt::ApplicationModal);
+    QPointer<QWidget> dialog = d.dialog;
+    QEventLoop wait;
+    QObject::connect(d.dialog, &QObject::destroyed, &wait, &QEventLoop::quit);
+    d.dialog->show();
+    wait.exec();
+    // The wait also ends when the whole program is leaving; the dialog goes with it.
+    delete dialog.data();
+}
+
+}  // namespace
+
+void TextEditor::select_font()
+{
+    const FontDialog d =
+        build_dialog(*this, {QStringLiteral("选择字体"), QSize(300, 110),
+                             QStringLiteral("字体名称："), current_font_family, false, 15});
+    const auto on_ok = [this, d] {
+        const QString font_family = trimmed(d.entry->text()).toString();
+        if (!font_family.isEmpty()) {
+            current_font_family = font_family;
+            custom_font.setFamily(current_font_family);
+            text_area->setFont(custom_font);
+        }
+        d.dialog->close();
+    };
+    const auto on_cancel = [d] { d.dialog->close(); };
+    run_dialog(d, on_ok, on_cancel);
+}
+
+void TextEditor::select_font_size()
+{
+    const FontDialog d = build_dialog(*this, {QStringLiteral("选择字体大小"), QSize(300, 130),
+                                              QStringLiteral("字体大小（数字）："),
+                                              QString::number(current_font_size), true, 1});
+    const auto on_ok = [this, d] {
+        const FontSizeEntry val = parse_font_size(d.entry->text());
+        switch (val.kind) {
+        case FontSizeEntry::Kind::not_a_number:
+            d.error_label->setText(QStringLiteral("请输入正整数。"));
+            return;
+        case FontSizeEntry::Kind::zero:
+            d.error_label->setText(QStringLiteral("字体大小必须大于 0。"));
+            return;
+        case FontSizeEntry::Kind::size:
+            break;
+        }
+        current_font_size = val.size;
+        custom_font.setPointSize(current_font_size);
+        text_area->setFont(custom_font);
+        d.dialog->close();
+    };
+    const auto on_cancel = [d] { d.dialog->close(); };
+    run_dialog(d, on_ok, on_cancel);
+}

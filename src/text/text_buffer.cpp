@@ -211,8 +211,10 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     if (s.line == e.line) {
         first.text.remove(from, to - from);
     } else {
+        const Line &last = lines_[size_t(e.line - 1)];
+        first.has_surrogates = first.has_surrogates || last.has_surrogates;
         first.text.truncate(from);
-        first.text.append(QStringView(lines_[size_t(e.line - 1)].text).mid(to));
+        first.text.append(QStringView(last.text).mid(to));
         lines_.erase(lines_.begin() + s.line, lines_.begin() + e.line);
     }
     if (first.has_surrogates)

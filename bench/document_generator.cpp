@@ -1,0 +1,74 @@
+#include "document_generator.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const char *const ascii_words[] = {"the",   "editor", "keeps", "every", "byte", "of",
+                                   "a",     "file",   "while", "it",    "opens", "saves",
+                                   "log",   "line",   "value", "=",     "42;",   "needle"};
+const char *const chinese_words[] = {"文本", "编辑器", "保存", "打开", "查找", "字体",
+                                     "中文", "数据",   "日志", "文件", "，",   "。"};
+
+QByteArray mixed_line(QRandomGenerator &random)
+{
+    QByteArray line;
+    switch (random.bounded(10)) {
+    case 0:
+        return line;  // blank
+    case 1:
+        return " \t  \xe3\x80\x80";  // white space only, an ideographic space among it
+    case 2:
+    case 3:
+        line = QByteArray(random.bounded(1, 9), ' ');  // indented
+        break;
+    default:
+        break;
+    }
+    const int words = random.bounded(6, 26);
+    for (int w = 0; w < words; ++w) {
+        if (w > 0)
+            line += ' ';
+        line += random.bounded(3) == 0 ? chinese_words[random.bounded(12)]
+                                       : ascii_words[random.bounded(18)];
+    }
+    return line;
+}
+
+}  // namespace
+
+QByteArray mixed_document(qint64 target_bytes)
+{
+    QRandomGenerator random(7);
+    QByteArray document;
+    document.reserve(target_bytes + 256);
+    while (document.size() < target_bytes) {
+        document += mixed_line(random);
+        document += '\n';
+    }
+    return document;
+}
+
+QByteArray single_line_document(qint64 target_bytes)
+{
+    QRandomGenerator random(11);
+    QByteArray document;
+    document.reserve(target_bytes + 256);
+    while (document.size() < target_bytes) {
+        document += mixed_line(random);
+        document += ' ';
+    }
+    return document;
+}
+
+QByteArray short_lines_document(int line_count)
+{
+    QByteArray document;
+    document.reserve(qsizetype(line_count) * 8);
+    for (int i = 0; i < line_count; ++i) {
+        document += "ab ";
+        document += QByteArray::number(i % 1000);
+        document += '\n';
+    }
+    return document;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// How a line feed of the text is written to a file.
+enum class LineEnding { lf, crlf };
+
+// The line ending of the platform the program runs on.
+LineEnding platform_line_ending();
+
+// A file's bytes as text: UTF-8 with one U+FFFD for each maximal subpart of an ill-formed
+// sequence; a leading byte-order mark stays as U+FEFF, CR and NUL stay as characters.
+QString decode_document(QByteArrayView bytes);
+
+// The text as file bytes: UTF-8 without an added byte-order mark, each line feed written as
+// the given line ending. On CR LF a carriage return that already stands before a line feed
+// is written once, so that a CR LF file comes back unchanged instead of gaining a CR.
+QByteArray encode_document(QStringView text, LineEnding line_ending);

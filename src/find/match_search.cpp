@@ -1,0 +1,29 @@
+#include "find/match_search.h"
+
+#include "text/text_buffer.h"
+
+int term_length(QStringView term)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < term.size(); ++count)
+        i += (term[i].isHighSurrogate() && i + 1 < term.size() && term[i + 1].isLowSurrogate()) ? 2
+                                                                                                : 1;
+    return count;
+}
+
+QList<FindMatch> search_matches(const TextBuffer &buffer, const QString &term)
+{
+    const QList<TextPosition> starts = buffer.find_all(term);
+    const int length = term_length(term);
+    QList<FindMatch> matches;
+    matches.reserve(starts.size());
+    for (const TextPosition &start : starts)
+        matches.append({start, length});
+    return matches;
+}
+
+TextRange match_range(const TextBuffer &buffer, const FindMatch &match)
+{
+    const TextPosition start = buffer.clamped(match.start_pos);
+    return {start, buffer.advanced(start, match.length)};
+}

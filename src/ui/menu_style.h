@@ -1,0 +1,8 @@
+#pragma once
+
+class QFont;
+class QWidget;
+
+// Gives a menu bar, drop-down or pop-up menu the editor's menu look: background #f0f0f0,
+// text #000000 and the given font.
+void style_menu(QWidget *menu, const QFont &font);

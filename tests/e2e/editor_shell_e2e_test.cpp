@@ -1,0 +1,215 @@
+#include "support/x_session.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+// The editor as a user meets it: started in a real X server with a window manager,
+// looked at through screenshots and driven through real pointer and key events.
+class EditorShellE2eTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int inner_width = 1000;
+    static constexpr int inner_height = 680;
+    static constexpr int wait_ms = 30000;
+
+    std::unique_ptr<XSession> session;
+    QString window;
+
+    // The inside of the main window once it shows the bordered editing area.
+    QImage settled_window_image()
+    {
+        QImage image;
+        XSession::wait_until(
+            [&] {
+                image = session->grab_window(window);
+                return image.height() > inner_height &&
+                       same_colour(image.pixel(6, image.height() - 7), "#d0d0d0");
+            },
+            wait_ms, 100);
+        return image;
+    }
+
+    // The top of the area below the menu bar, in window coordinates.
+    static int inner_top(const QImage &image) { return image.height() - inner_height; }
+
+    static int dark_pixels(const QImage &image, const QRect &rect)
+    {
+        int count = 0;
+        const QRect area = rect.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+        }
+        return count;
+    }
+
+    // Opens "文件" with the pointer and chooses its last item, "退出", with the keys.
+    void choose_exit()
+    {
+        const QImage image = settled_window_image();
+        QVERIFY(session->click(window, {20, inner_top(image) / 2}));
+        QVERIFY(session->key(QStringLiteral("Up")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        session = std::make_unique<XSession>();
+        QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
+        QVERIFY2(session->start_editor(), session->last_error());
+        window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
+        QVERIFY2(!window.isEmpty(), session->last_error());
+    }
+
+    void cleanup() { session.reset(); }
+
+    void border_lies_at_its_exact_distances()
+    {
+        const QImage image = settled_window_image();
+        QCOMPARE(image.width(), inner_width);
+        QVERIFY(image.height() > inner_height);
+        const int top = inner_top(image);
+        const int border_top = top + 10;
+        const int border_bottom = image.height() - 7;
+        const int border_left = 6;
+        const int border_right = inner_width - 7;
+
+        // The row above the area is the menu bar's, not the window's grey.
+        QVERIFY(!same_colour(image.pixel(inner_width - 1, top - 1), "#f2f2f2"));
+        for (int y = top; y < image.height(); ++y) {
+            for (int x = 0; x < inner_width; ++x) {
+                const bool on_border_box =
+                    x >= border_left && x <= border_right && y >= border_top && y <= border_bottom;
+                const bool on_line = on_border_box && (x == border_left || x == border_right ||
+                                                       y == border_top || y == border_bottom);
+                const char *expected = on_line ? "#d0d0d0" : "#f2f2f2";
+                if (on_border_box && !on_line)
+                    continue;
+                if (!same_colour(image.pixel(x, y), expected)) {
+                    QFAIL(qPrintable(
+                        QStringLiteral("(%1, %2) is %3, not %4")
+                            .arg(x)
+                            .arg(y - top)
+                            .arg(colour_name(image.pixel(x, y)), QString::fromLatin1(expected))));
+                }
+            }
+        }
+        // White inside the line, down the left edge and across the top of the text.
+        for (int y = border_top + 1; y < border_bottom; ++y)
+            QCOMPARE(colour_name(image.pixel(border_left + 1, y)), QStringLiteral("#ffffff"));
+        for (int x = border_left + 1; x < border_right - 40; ++x)
+            QCOMPARE(colour_name(image.pixel(x, border_top + 1)), QStringLiteral("#ffffff"));
+
+        const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QVERIFY(image.save(screenshot, "PNG"));
+    }
+
+    void typed_text_appears()
+    {
+        const QImage before = settled_window_image();
+        const QRect text_top(8, inner_top(before) + 12, 600, 60);
+        QCOMPARE(dark_pixels(before, text_top), 0);
+
+        QVERIFY(session->click(window, {400, inner_top(before) + 300}));
+        QVERIFY(session->type_text(QStringLiteral("Hello, 文本编辑器")));
+        QImage after;
+        const bool drawn = XSession::wait_until(
+            [&] {
+                after = session->grab_window(window);
+                return dark_pixels(after, text_top) > 100;
+            },
+            wait_ms, 100);
+        QVERIFY2(drawn, "no text appeared at the top of the editing area");
+
+        const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QVERIFY(after.save(screenshot, "PNG"));
+    }
+
+    void right_click_posts_the_menu_at_the_pointer()
+    {
+        const QImage image = settled_window_image();
+        const QPoint inside(500, inner_top(image) + 300);
+        QVERIFY(session->click(window, inside, 3));
+        const QPoint pointer = session->pointer_position();
+        QCOMPARE(pointer, session->window_geometry(window).topLeft() + inside);
+
+        QImage screen;
+        const bool posted = XSession::wait_until(
+            [&] {
+                screen = session->grab_screen();
+                return same_colour(screen.pixel(pointer + QPoint(3, 3)), "#f0f0f0");
+            },
+            wait_ms, 100);
+        QVERIFY2(posted, "no menu at the pointer");
+        // Its corner is at the pointer: the text area's white just above and left of it.
+        QCOMPARE(colour_name(screen.pixel(pointer - QPoint(2, 2))), QStringLiteral("#ffffff"));
+        QVERIFY(dark_pixels(screen, QRect(pointer, QSize(150, 120))) > 50);
+    }
+
+    void close_request_ends_the_program_data()
+    {
+        QTest::addColumn<bool>("menu_open");
+        QTest::newRow("main window alone") << false;
+        QTest::newRow("pop-up menu open") << true;
+    }
+
+    void close_request_ends_the_program()
+    {
+        QFETCH(bool, menu_open);
+        const QImage image = settled_window_image();
+        if (menu_open) {
+            const QPoint inside(500, inner_top(image) + 300);
+            QVERIFY(session->click(window, inside, 3));
+            const QPoint corner = session->window_geometry(window).topLeft() + inside;
+            QVERIFY(XSession::wait_until(
+                [&] {
+                    return same_colour(session->grab_screen().pixel(corner + QPoint(3, 3)),
+                                       "#f0f0f0");
+                },
+                wait_ms, 100));
+        }
+        QVERIFY2(session->close_window(window), session->last_error());
+        int status = -1;
+        QProcess::ExitStatus how = QProcess::CrashExit;
+        QVERIFY2(session->wait_for_editor_exit(wait_ms, &status, &how), session->last_error());
+        QCOMPARE(how, QProcess::NormalExit);
+        QCOMPARE(status, 0);
+    }
+
+    void exit_with_ok_ends_the_program()
+    {
+        choose_exit();
+        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
+                 session->last_error());
+        QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
+        int status = -1;
+        QVERIFY2(session->wait_for_editor_exit(wait_ms, &status), session->last_error());
+        QCOMPARE(status, 0);
+    }
+
+    void exit_with_escape_keeps_the_program()
+    {
+        choose_exit();
+        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
+                 session->last_error());
+        QVERIFY(session->key(QStringLiteral("Escape")));
+        QVERIFY(XSession::wait_until(
+            [&] { return session->find_windows(QStringLiteral("^退出$")).isEmpty(); }, wait_ms,
+            100));
+        QVERIFY(session->editor_running());
+        QVERIFY(session->close_window(window));
+        int status = -1;
+        QVERIFY2(session->wait_for_editor_exit(wait_ms, &status), session->last_error());
+        QCOMPARE(status, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(EditorShellE2eTest)
+#include "editor_shell_e2e_test.moc"

@@ -1,0 +1,128 @@
+#include "document/document_file.h"
+#include "unit/document_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class DocumentFileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QString path(const QString &name) const { return folder->filePath(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        // Reachable by the unprivileged user, not writable by it.
+        QVERIFY(QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther));
+    }
+
+    void cleanup() { folder.reset(); }
+
+    void reads_regular_files_whole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("NUL and ill-formed bytes kept raw") << QByteArray("a\0\xFF\r\n", 5);
+        QByteArray large(3 * 1024 * 1024 + 7, 'x');
+        large[large.size() - 1] = '\0';
+        QTest::newRow("larger than one read") << large;
+    }
+
+    void reads_regular_files_whole()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(write_bytes(path("file.txt"), bytes));
+        const std::optional<QByteArray> read = read_document_file(path("file.txt"));
+        QVERIFY(read.has_value());
+        QCOMPARE(*read, bytes);
+    }
+
+    void reads_through_a_symbolic_link()
+    {
+        QVERIFY(write_bytes(path("target.txt"), "linked"));
+        QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+        QCOMPARE(read_document_file(path("link.txt")).value_or("<none>"), QByteArray("linked"));
+    }
+
+    void refuses_what_is_not_a_readable_regular_file_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("missing.txt");
+        QTest::newRow("directory") << QStringLiteral("folder.txt");
+        QTest::newRow("FIFO without a writer") << QStringLiteral("fifo.txt");
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+        QTest::newRow("unreadable file") << QStringLiteral("secret.txt");
+    }
+
+    void refuses_what_is_not_a_readable_regular_file()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder.txt")));
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
+        QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
+
+        UnprivilegedScope unprivileged;
+        QVERIFY(!read_document_file(QDir(folder->path()).absoluteFilePath(name)).has_value());
+    }
+
+    void writes_a_new_file()
+    {
+        QVERIFY(write_document_file(path("new.txt"), "new\n"));
+        QCOMPARE(read_bytes(path("new.txt")), QByteArray("new\n"));
+    }
+
+    void replacing_keeps_permissions()
+    {
+        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(write_bytes(path("kept.txt"), "old"));
+        QVERIFY(QFile::setPermissions(path("kept.txt"), permissions));
+        QVERIFY(write_document_file(path("kept.txt"), "new"));
+        QCOMPARE(read_bytes(path("kept.txt")), QByteArray("new"));
+        // Owner, group and other; the "user" bits only repeat those of whoever runs the test.
+        constexpr int mode_bits = 0x7077;
+        QCOMPARE(int(QFile::permissions(path("kept.txt"))) & mode_bits,
+                 int(permissions) & mode_bits);
+    }
+
+    void writing_through_a_symbolic_link_keeps_the_link()
+    {
+        QVERIFY(write_bytes(path("target.txt"), "old"));
+        QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+        QVERIFY(write_document_file(path("link.txt"), "new"));
+        QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+        QCOMPARE(read_bytes(path("target.txt")), QByteArray("new"));
+    }
+
+    void folder_without_room_for_a_temporary_file_is_written_in_place()
+    {
+        // The folder forbids new files, but the file itself may be written.
+        QVERIFY(write_bytes(path("open.txt"), "old contents"));
+        QVERIFY(QFile::setPermissions(path("open.txt"), QFile::ReadOwner | QFile::WriteOwner |
+                                                            QFile::ReadOther | QFile::WriteOther));
+        {
+            UnprivilegedScope unprivileged;
+            QVERIFY(write_document_file(path("open.txt"), "new"));
+            QVERIFY(!write_document_file(path("created.txt"), "new"));
+        }
+        QCOMPARE(read_bytes(path("open.txt")), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(path("created.txt")));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("open.txt")});
+    }
+};
+
+QTEST_GUILESS_MAIN(DocumentFileTest)
+#include "document_file_test.moc"

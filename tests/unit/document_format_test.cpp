@@ -1,0 +1,161 @@
+#include "document/document_format.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr char16_t replacement = u'\uFFFD';
+
+QString repeated(char16_t character, int count)
+{
+    return QString(count, QChar(character));
+}
+
+}  // namespace
+
+class DocumentFormatTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+
+        const QString r = repeated(replacement, 1);
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("ascii") << QByteArray("abc\n") << QStringLiteral("abc\n");
+        QTest::newRow("E4 B8 AD is U+4E2D") << QByteArray("\xE4\xB8\xAD") << QStringLiteral("中");
+        QTest::newRow("four-byte sequence becomes a surrogate pair")
+            << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("highest scalar value")
+            << QByteArray("\xF4\x8F\xBF\xBF") << QString::fromUcs4(U"\U0010FFFF");
+        QTest::newRow("BOM kept as U+FEFF")
+            << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+        QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << QStringLiteral("\uFEFF");
+        QTest::newRow("second BOM kept too")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QStringLiteral("\uFEFF\uFEFF");
+        QTest::newRow("CR LF and lone CR kept")
+            << QByteArray("a\r\nb\rc") << QStringLiteral("a\r\nb\rc");
+        QTest::newRow("NUL kept") << QByteArray("a\0b", 3) << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("NUL among non-ASCII")
+            << QByteArray("\0\xC3\xA9\0", 4) << QString::fromUtf16(u"\0\u00E9\0", 3);
+        QTest::newRow("lone FF") << QByteArray("\xFF") << r;
+        QTest::newRow("lone FE and C0, C1, F5")
+            << QByteArray("\xFE\xC0\xC1\xF5") << repeated(replacement, 4);
+        QTest::newRow("E4 B8 cut short at the end") << QByteArray("\xE4\xB8") << r;
+        QTest::newRow("F0 9F 98 cut short at the end")
+            << QByteArray("a\xF0\x9F\x98") << QStringLiteral("a") + r;
+        QTest::newRow("cut short in the middle")
+            << QByteArray("\xE4\xB8x\xF0\x9F\x98y") << r + u'x' + r + u'y';
+        QTest::newRow("lead byte followed by a lead byte")
+            << QByteArray("\xC3\xC3\xA9") << r + u'\u00E9';
+        QTest::newRow("overlong C0 AF") << QByteArray("\xC0\xAF") << repeated(replacement, 2);
+        QTest::newRow("overlong E0 80 AF")
+            << QByteArray("\xE0\x80\xAF") << repeated(replacement, 3);
+        QTest::newRow("overlong F0 80 80 80")
+            << QByteArray("\xF0\x80\x80\x80") << repeated(replacement, 4);
+        QTest::newRow("encoded surrogate ED A0 80")
+            << QByteArray("\xED\xA0\x80") << repeated(replacement, 3);
+        QTest::newRow("encoded surrogate pair")
+            << QByteArray("\xED\xA0\xBD\xED\xB8\x80") << repeated(replacement, 6);
+        QTest::newRow("above U+10FFFF: F4 90 80 80")
+            << QByteArray("\xF4\x90\x80\x80") << repeated(replacement, 4);
+        QTest::newRow("five-byte form F8 88 80 80 80")
+            << QByteArray("\xF8\x88\x80\x80\x80") << repeated(replacement, 5);
+        QTest::newRow("lone continuation bytes")
+            << QByteArray("a\x80\xBF"
+                          "b")
+            << QStringLiteral("a") + repeated(replacement, 2) + u'b';
+        QTest::newRow("maximal subparts: 61 F1 80 80 E1 80 C2 62 80 63 80 BF 64")
+            << QByteArray("\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64")
+            << QStringLiteral("a") + repeated(replacement, 3) + u'b' + r + u'c' +
+                   repeated(replacement, 2) + u'd';
+        QTest::newRow("UTF-16LE is not recognised") << QByteArray("\xFF\xFE"
+                                                                  "a\0",
+                                                                  4)
+                                                    << r + r + QString::fromUtf16(u"a\0", 2);
+        QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << r;
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decode_document(bytes), text);
+    }
+
+    void decode_large_input_in_one_piece()
+    {
+        // A sequence cut by any chunk boundary would come out as U+FFFD.
+        QByteArray bytes;
+        for (int i = 0; i < 300000; ++i)
+            bytes += "\xE4\xB8\xAD\xF0\x9F\x98\x80";
+        const QString text = decode_document(bytes);
+        QCOMPARE(text.size(), 300000 * 3);
+        QVERIFY(!text.contains(QChar(replacement)));
+        QCOMPARE(text.toUtf8(), bytes);
+    }
+
+    void encode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<LineEnding>("line_ending");
+        QTest::addColumn<QByteArray>("bytes");
+
+        const auto lf = LineEnding::lf;
+        const auto crlf = LineEnding::crlf;
+        QTest::newRow("LF: empty text is its line feed")
+            << QStringLiteral("\n") << lf << QByteArray("\n");
+        QTest::newRow("CR LF: empty text is one line end")
+            << QStringLiteral("\n") << crlf << QByteArray("\r\n");
+        QTest::newRow("LF: lines") << QStringLiteral("abc\n\n") << lf << QByteArray("abc\n\n");
+        QTest::newRow("CR LF: lines")
+            << QStringLiteral("abc\n\n") << crlf << QByteArray("abc\r\n\r\n");
+        QTest::newRow("LF: carriage returns unchanged")
+            << QStringLiteral("a\r\nb\rc\n") << lf << QByteArray("a\r\nb\rc\n");
+        QTest::newRow("CR LF: a CR before LF is written once")
+            << QStringLiteral("a\r\nb\n") << crlf << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR LF: lone CR and CR CR LF")
+            << QStringLiteral("a\rb\r\r\n") << crlf << QByteArray("a\rb\r\r\n");
+        QTest::newRow("CR LF: leading line feed")
+            << QStringLiteral("\nx\n") << crlf << QByteArray("\r\nx\r\n");
+        QTest::newRow("no line feed at all") << QStringLiteral("abc") << crlf << QByteArray("abc");
+        QTest::newRow("U+FEFF first is written as EF BB BF") << QStringLiteral("\uFEFFa\n") << lf
+                                                             << QByteArray("\xEF\xBB\xBF"
+                                                                           "a\n");
+        QTest::newRow("U+FFFD as EF BF BD")
+            << QStringLiteral("\uFFFD\n") << crlf << QByteArray("\xEF\xBF\xBD\r\n");
+        QTest::newRow("NUL and non-BMP") << QString::fromUtf16(u"\0\U0001F600\n", 4) << crlf
+                                         << QByteArray("\0\xF0\x9F\x98\x80\r\n", 7);
+        QTest::newRow("lone surrogate is written as U+FFFD")
+            << QString(QChar(0xD800)) + QStringLiteral("a\n") << lf
+            << QByteArray("\xEF\xBF\xBD"
+                          "a\n");
+        QTest::newRow("lone low surrogate and a reversed pair")
+            << QString(QChar(0xDC00)) + QChar(0xDC00) + QChar(0xD800) + QStringLiteral("\n") << crlf
+            << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+        QTest::newRow("CJK") << QStringLiteral("中文\n") << crlf
+                             << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n");
+    }
+
+    void encode()
+    {
+        QFETCH(QString, text);
+        QFETCH(LineEnding, line_ending);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(encode_document(text, line_ending), bytes);
+    }
+
+    void crlf_file_survives_decode_and_encode_on_crlf()
+    {
+        const QByteArray file("one\r\ntwo\r\n\r\nthree");
+        QCOMPARE(encode_document(decode_document(file) + u'\n', LineEnding::crlf), file + "\r\n");
+    }
+};
+
+Q_DECLARE_METATYPE(LineEnding)
+
+QTEST_GUILESS_MAIN(DocumentFormatTest)
+#include "document_format_test.moc"

@@ -1,0 +1,385 @@
+#include "app/text_editor.h"
+#include "document/document_format.h"
+#include "text/text_area.h"
+#include "unit/document_test_support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Answers the file dialogs that open while it lives: chooses the path, or cancels when the
+// path is empty, and confirms Qt's own question before an existing file is replaced.
+class FileDialogAnswer : public QObject
+{
+public:
+    struct Seen
+    {
+        QFileDialog::AcceptMode accept_mode;
+        QStringList name_filters;
+        QString selected_name_filter;
+        QString default_suffix;
+        QWidget *parent;
+    };
+
+    explicit FileDialogAnswer(const QString &path) : path_(path)
+    {
+        timer_.callOnTimeout(this, &FileDialogAnswer::answer);
+        timer_.start(5);
+    }
+
+    QList<Seen> seen;
+    // How many dialogs closed with a chosen path: a failure test proves nothing unless the
+    // dialog let the path through.
+    int accepted = 0;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (dialog == nullptr)
+            return;
+        if (dialog == answered_) {
+            // Still open long after the answer: the dialog refused the path.
+            if (++polls_since_answer_ > 40)
+                dialog->reject();
+            return;
+        }
+        seen.append({dialog->acceptMode(), dialog->nameFilters(), dialog->selectedNameFilter(),
+                     dialog->defaultSuffix(), dialog->parentWidget()});
+        answered_ = dialog;
+        polls_since_answer_ = 0;
+        connect(dialog, &QDialog::accepted, this, [this] { ++accepted; });
+        if (path_.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path_);
+        // Queued, so that a question the dialog asks on accepting runs in a loop where this
+        // timer can fire again.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+
+    QString path_;
+    QTimer timer_;
+    QPointer<QFileDialog> answered_;
+    int polls_since_answer_ = 0;
+};
+
+QByteArray every_scalar_value_utf8()
+{
+    std::u32string code_points;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            code_points.push_back(c);
+    }
+    return QString::fromUcs4(code_points.data(), qsizetype(code_points.size())).toUtf8();
+}
+
+constexpr QFile::Permissions read_only = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions read_write = read_only | QFile::WriteOwner;
+constexpr QFile::Permissions open_folder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions shared_folder = open_folder | QFile::WriteOther;
+
+}  // namespace
+
+class DocumentCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<TextEditor> editor;
+
+    QString path(const QString &name) const { return folder->filePath(name); }
+    QString text() const { return editor->text_area->buffer().whole_text(); }
+
+    // Both return whether the dialog accepted the path.
+    bool open(const QString &chosen)
+    {
+        FileDialogAnswer answer(chosen);
+        editor->open_file();
+        return answer.accepted == 1;
+    }
+
+    bool save(const QString &chosen)
+    {
+        FileDialogAnswer answer(chosen);
+        editor->save_file();
+        return answer.accepted == 1;
+    }
+
+    // A text with a caret, a selection and a find state that no failure may change.
+    void fill_editor()
+    {
+        editor->text_area->set_text(QStringLiteral("keep\nthis text"));
+        editor->text_area->set_cursor_position({2, 3});
+        editor->text_area->add_selection({1, 1}, {2, 2});
+        editor->find_search_term = QStringLiteral("t");
+        editor->find_matches = {{{2, 0}, 1}, {{2, 5}, 1}};
+        editor->find_current_index = 1;
+    }
+
+    void verify_editor_unchanged()
+    {
+        QCOMPARE(text(), QStringLiteral("keep\nthis text\n"));
+        QCOMPARE(editor->text_area->cursor_position(), (TextPosition{2, 3}));
+        QCOMPARE(editor->text_area->selection_ranges(), (QList<TextRange>{{{1, 1}, {2, 2}}}));
+        verify_find_state_unchanged();
+    }
+
+    void verify_find_state_unchanged()
+    {
+        QCOMPARE(editor->find_search_term, QStringLiteral("t"));
+        QCOMPARE(editor->find_matches, (QList<FindMatch>{{{2, 0}, 1}, {{2, 5}, 1}}));
+        QCOMPARE(editor->find_current_index, 1);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        QVERIFY(QFile::setPermissions(folder->path(), open_folder));
+        master = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(master.get());
+        master->resize(600, 400);
+        master->show();
+    }
+
+    void cleanup()
+    {
+        editor.reset();
+        master.reset();
+        folder.reset();
+    }
+
+    void new_file_empties_the_text_and_keeps_the_find_state_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("text with caret and selection") << false;
+        QTest::newRow("already empty") << true;
+    }
+
+    void new_file_empties_the_text_and_keeps_the_find_state()
+    {
+        QFETCH(bool, empty);
+        fill_editor();
+        if (empty)
+            editor->text_area->set_text(QString());
+        editor->new_file();
+        QCOMPARE(text(), QStringLiteral("\n"));
+        QCOMPARE(editor->text_area->cursor_position(), (TextPosition{1, 0}));
+        QVERIFY(!editor->text_area->has_selection());
+        verify_find_state_unchanged();
+    }
+
+    void dialogs_offer_the_two_file_types_and_cancel_changes_nothing_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+
+    void dialogs_offer_the_two_file_types_and_cancel_changes_nothing()
+    {
+        QFETCH(bool, saving);
+        fill_editor();
+        FileDialogAnswer cancel{QString()};
+        if (saving)
+            editor->save_file();
+        else
+            editor->open_file();
+
+        QCOMPARE(cancel.seen.size(), 1);
+        const FileDialogAnswer::Seen &dialog = cancel.seen.first();
+        QCOMPARE(dialog.accept_mode, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(dialog.name_filters, (QStringList{QStringLiteral("文本文件 (*.txt)"),
+                                                   QStringLiteral("所有文件 (*.*)")}));
+        QCOMPARE(dialog.selected_name_filter, QStringLiteral("文本文件 (*.txt)"));
+        QCOMPARE(dialog.default_suffix, QStringLiteral("txt"));
+        QCOMPARE(dialog.parent, master.get());
+        verify_editor_unchanged();
+        QVERIFY(
+            QDir(folder->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    void open_and_save_round_trip_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("saved");
+
+        QTest::newRow("empty file") << QByteArray() << QString() << 1 << QByteArray("\n");
+        QTest::newRow("abc and a line feed: two lines, two line ends")
+            << QByteArray("abc\n") << QStringLiteral("abc\n") << 2 << QByteArray("abc\n\n");
+        QTest::newRow("abc alone gains one line end")
+            << QByteArray("abc") << QStringLiteral("abc") << 1 << QByteArray("abc\n");
+        QTest::newRow("CR LF line ends come back unchanged")
+            << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\r\ntwo\r\n") << 3
+            << QByteArray("one\r\ntwo\r\n\n");
+        QTest::newRow("CR-only line ends are one line")
+            << QByteArray("one\rtwo\r") << QStringLiteral("one\rtwo\r") << 1
+            << QByteArray("one\rtwo\r\n");
+        QTest::newRow("BOM stays first")
+            << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << 1
+            << QByteArray("\xEF\xBB\xBFhi\n");
+        QTest::newRow("ill-formed bytes are saved as U+FFFD")
+            << QByteArray("\xFF"
+                          "a\xE4\xB8")
+            << QStringLiteral("\uFFFDa\uFFFD") << 1
+            << QByteArray("\xEF\xBF\xBD"
+                          "a\xEF\xBF\xBD\n");
+        const QByteArray all = every_scalar_value_utf8();
+        QTest::newRow("every scalar value") << all << QString::fromUtf8(all) << 2 << all + '\n';
+    }
+
+    void open_and_save_round_trip()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, opened);
+        QFETCH(int, lines);
+        QFETCH(QByteArray, saved);
+        if (platform_line_ending() != LineEnding::lf)
+            QSKIP("the saved bytes are those of a platform whose line ending is LF");
+
+        fill_editor();
+        QVERIFY(write_bytes(path("in.txt"), file));
+        QVERIFY(open(path("in.txt")));
+        QCOMPARE(text(), opened + u'\n');
+        QCOMPARE(editor->text_area->buffer().line_count(), lines);
+        QCOMPARE(editor->text_area->cursor_position(),
+                 editor->text_area->buffer().end_of_last_line());
+        QCOMPARE(editor->text_area->verticalScrollBar()->value(), 0);
+        verify_find_state_unchanged();
+
+        QVERIFY(save(path("out.txt")));
+        QCOMPARE(read_bytes(path("out.txt")), saved);
+        QCOMPARE(text(), opened + u'\n');
+    }
+
+    void save_replaces_an_existing_file_after_the_question()
+    {
+        QVERIFY(write_bytes(path("old.txt"), "old contents that are longer"));
+        editor->text_area->set_text(QStringLiteral("new"));
+        QVERIFY(save(path("old.txt")));
+        QCOMPARE(read_bytes(path("old.txt")), QByteArray("new\n"));
+    }
+
+    void save_adds_the_default_extension_to_a_bare_name()
+    {
+        editor->text_area->set_text(QStringLiteral("x"));
+        QVERIFY(save(path("bare")));
+        QCOMPARE(read_bytes(path("bare.txt")), QByteArray("x\n"));
+        QVERIFY(!QFileInfo::exists(path("bare")));
+    }
+
+    void open_failure_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unreadable file") << QStringLiteral("secret.txt");
+        QTest::newRow("FIFO without a writer") << QStringLiteral("fifo.txt");
+    }
+
+    void open_failure_changes_nothing()
+    {
+        QFETCH(QString, name);
+        QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
+        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
+        fill_editor();
+        {
+            UnprivilegedScope unprivileged;
+            QVERIFY(open(path(name)));
+        }
+        verify_editor_unchanged();
+    }
+
+    void refused_save_leaves_the_old_file_data()
+    {
+        QTest::addColumn<QFile::Permissions>("folder_permissions");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("new file in a read-only folder") << open_folder << QString();
+        QTest::newRow("read-only file in a read-only folder")
+            << open_folder << QStringLiteral("old");
+        QTest::newRow("read-only file in a writable folder")
+            << shared_folder << QStringLiteral("old");
+    }
+
+    void refused_save_leaves_the_old_file()
+    {
+        QFETCH(QFile::Permissions, folder_permissions);
+        QFETCH(QString, existing);
+        QDir(folder->path()).mkdir(QStringLiteral("target"));
+        const QString target_folder = path(QStringLiteral("target"));
+        const QString target = target_folder + QStringLiteral("/file.txt");
+        if (!existing.isNull()) {
+            QVERIFY(write_bytes(target, existing.toUtf8()));
+            QVERIFY(QFile::setPermissions(target, read_only));
+        }
+        QVERIFY(QFile::setPermissions(target_folder, folder_permissions));
+        const QStringList before = QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden);
+
+        fill_editor();
+        {
+            UnprivilegedScope unprivileged;
+            QVERIFY(save(target));
+        }
+        verify_editor_unchanged();
+        QCOMPARE(QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden), before);
+        if (!existing.isNull())
+            QCOMPARE(read_bytes(target), existing.toUtf8());
+    }
+
+    void save_failing_part_way_leaves_the_old_file()
+    {
+        const QByteArray old("old contents\r\n");
+        QVERIFY(write_bytes(path("old.txt"), old));
+        QVERIFY(QFile::setPermissions(path("old.txt"), read_write));
+        fill_editor();
+        editor->text_area->set_text(QString(1 << 20, u'x'));
+        {
+            FileSizeLimitScope limit(64 * 1024);
+            QVERIFY(save(path("old.txt")));
+        }
+        QCOMPARE(read_bytes(path("old.txt")), old);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.txt")});
+        QCOMPARE(text().size(), (1 << 20) + 1);
+    }
+
+    void save_through_a_symbolic_link_keeps_the_link()
+    {
+        QVERIFY(write_bytes(path("target.txt"), "old"));
+        QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+        editor->text_area->set_text(QStringLiteral("new"));
+        QVERIFY(save(path("link.txt")));
+        QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+        QCOMPARE(read_bytes(path("target.txt")), QByteArray("new\n"));
+    }
+};
+
+QTEST_MAIN(DocumentCommandsTest)
+#include "document_commands_test.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/text_editor.h"
+#include "text/text_area.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStringList>
+#include <QTest>
+
+// A shown main window with its editor, the text set, and helpers that read what the find
+// commands left behind.
+struct FindFixture
+{
+    QMainWindow master;
+    TextEditor editor{&master};
+
+    explicit FindFixture(const QString &text = {})
+    {
+        if (!editor.find_menu) {
+            // The shared pop-up menu of the find entries, as the editor's construction makes
+            // it.
+            editor.find_menu = new QMenu(&master);
+            QObject::connect(editor.find_menu->addAction(QStringLiteral("复制")),
+                             &QAction::triggered, &master, [this] { editor.copy_find_text(); });
+            QObject::connect(editor.find_menu->addAction(QStringLiteral("粘贴")),
+                             &QAction::triggered, &master, [this] { editor.paste_find_text(); });
+        }
+        if (editor.highlight_bg.isEmpty()) {
+            editor.bg_window = QStringLiteral("#f2f2f2");
+            editor.bg_editor = QStringLiteral("#ffffff");
+            editor.fg_text = QStringLiteral("#000000");
+            editor.highlight_bg = QStringLiteral("#cde8ff");
+        }
+        editor.text_area->set_text(text);
+        master.resize(800, 600);
+        master.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&master));
+    }
+
+    TextArea *area() const { return editor.text_area; }
+
+    // The highlighted text, one part per range.
+    QString highlighted() const
+    {
+        QStringList parts;
+        for (const TextRange &range : area()->highlight_ranges())
+            if (!range.is_empty())
+                parts << area()->buffer().text(range);
+        return parts.join(QLatin1Char('|'));
+    }
+
+    QString cursor() const
+    {
+        const TextPosition p = area()->cursor_position();
+        return QStringLiteral("%1:%2").arg(p.line).arg(p.column);
+    }
+
+    // Opens a find window and puts term in its entry.
+    QWidget *open_find_window(const QString &term = {})
+    {
+        editor.find_text();
+        editor.find_entry->setText(term);
+        return editor.find_window;
+    }
+
+    // Lets a closed window's deferred deletion happen.
+    static void process_deletions()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};

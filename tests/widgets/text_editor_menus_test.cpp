@@ -1,0 +1,163 @@
+#include "app/text_editor.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+
+// The menu bar, its menus and the two pop-up menus as built at start.
+class TextEditorMenusTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<TextEditor> editor;
+
+    QMenu *menu_named(const QString &name) const
+    {
+        if (name == QLatin1String("file_menu"))
+            return editor->file_menu;
+        if (name == QLatin1String("edit_menu"))
+            return editor->edit_menu;
+        if (name == QLatin1String("font_menu"))
+            return editor->font_menu;
+        if (name == QLatin1String("context_menu"))
+            return editor->context_menu;
+        return editor->find_menu;
+    }
+
+    // The items' texts, "-" for a separator.
+    static QStringList item_texts(const QWidget *menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        master = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(master.get());
+    }
+
+    void cleanup()
+    {
+        editor.reset();
+        master.reset();
+    }
+
+    void menu_bar_holds_the_three_menus()
+    {
+        QCOMPARE(master->menuBar(), editor->menu_bar);
+        QCOMPARE(
+            item_texts(editor->menu_bar),
+            (QStringList{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("字体")}));
+        const QList<QAction *> entries = editor->menu_bar->actions();
+        QCOMPARE(entries.at(0)->menu(), editor->file_menu);
+        QCOMPARE(entries.at(1)->menu(), editor->edit_menu);
+        QCOMPARE(entries.at(2)->menu(), editor->font_menu);
+        for (const QAction *entry : entries)
+            QVERIFY(entry->isEnabled());
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("file_menu")
+            << "file_menu"
+            << QStringList{QStringLiteral("新建"), QStringLiteral("打开"), QStringLiteral("保存"),
+                           QStringLiteral("打印"), QStringLiteral("-"),    QStringLiteral("退出")};
+        QTest::newRow("edit_menu")
+            << "edit_menu" << QStringList{QStringLiteral("全选"), QStringLiteral("查找")};
+        QTest::newRow("font_menu")
+            << "font_menu"
+            << QStringList{QStringLiteral("选择字体"), QStringLiteral("选择字体大小")};
+        QTest::newRow("context_menu")
+            << "context_menu"
+            << QStringList{QStringLiteral("复制"), QStringLiteral("剪切"), QStringLiteral("粘贴")};
+        QTest::newRow("find_menu")
+            << "find_menu" << QStringList{QStringLiteral("复制"), QStringLiteral("粘贴")};
+    }
+
+    // Items in order, no shortcut, no access letter, no image or check mark, never
+    // disabled, all in menu_font; the menus in the menu colours, without tear-off entry.
+    void menus()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        QMenu *subject = menu_named(menu);
+        QVERIFY(subject);
+        QCOMPARE(item_texts(subject), items);
+        // The pop-up menus belong to the main window, the drop-down menus to the bar.
+        const bool pop_up = !subject->menuAction()->associatedObjects().contains(editor->menu_bar);
+        QCOMPARE(subject->parentWidget(),
+                 pop_up ? static_cast<QWidget *>(master.get()) : editor->menu_bar);
+        QVERIFY(!subject->isTearOffEnabled());
+        QVERIFY(subject->isEnabled());
+        QCOMPARE(subject->font(), editor->menu_font);
+        QVERIFY(!subject->isVisible());
+        for (const QAction *action : subject->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY(action->isEnabled());
+            QVERIFY(action->shortcut().isEmpty());
+            QVERIFY(action->shortcuts().isEmpty());
+            QVERIFY(!action->text().contains(QLatin1Char('&')));
+            QVERIFY(action->icon().isNull());
+            QVERIFY(!action->isCheckable());
+            QCOMPARE(action->font(), editor->menu_font);
+        }
+    }
+
+    void menus_drawn_in_the_menu_colours_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("file_menu") << "file_menu";
+        QTest::newRow("edit_menu") << "edit_menu";
+        QTest::newRow("font_menu") << "font_menu";
+        QTest::newRow("context_menu") << "context_menu";
+        QTest::newRow("find_menu") << "find_menu";
+    }
+
+    void menus_drawn_in_the_menu_colours()
+    {
+        QFETCH(QString, menu);
+        QMenu *subject = menu_named(menu);
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        subject->popup(master->mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(subject));
+        const QImage image = subject->grab().toImage();
+        subject->hide();
+
+        // Most of the menu is its background; the rest is black text.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y) & 0xffffff];
+        }
+        const QRgb background = 0xf0f0f0;
+        QVERIFY2(counts.value(background) > image.width() * image.height() / 2,
+                 qPrintable(QColor(image.pixel(1, 1)).name()));
+        QVERIFY(counts.value(0x000000) > 0);
+    }
+
+    void menu_bar_drawn_in_the_menu_colours()
+    {
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        const QImage image = editor->menu_bar->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(0xf0, 0xf0, 0xf0));
+        QCOMPARE(editor->menu_bar->font(), editor->menu_font);
+    }
+};
+
+QTEST_MAIN(TextEditorMenusTest)
+#include "text_editor_menus_test.moc"

@@ -1,0 +1,227 @@
+#include "app/text_editor.h"
+#include "text/text_area.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+// The editor right after construction, and its layout at any window size.
+class TextEditorStateTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<TextEditor> editor;
+
+    QSize inner_size() const { return master->centralWidget()->size(); }
+
+    // Resizes the window so that the area below the menu bar gets the given size.
+    void resize_inner_area(QSize size)
+    {
+        master->resize(size + (master->size() - inner_size()));
+        QTRY_COMPARE(inner_size(), size);
+    }
+
+    QRect in_inner_area(const QWidget *widget) const
+    {
+        return {widget->mapTo(master->centralWidget(), QPoint(0, 0)), widget->size()};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        master = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(master.get());
+    }
+
+    void cleanup()
+    {
+        editor.reset();
+        master.reset();
+    }
+
+    void fields_hold_their_starting_values()
+    {
+        QCOMPARE(editor->master, master.get());
+        QCOMPARE(editor->bg_window, QStringLiteral("#f2f2f2"));
+        QCOMPARE(editor->bg_editor, QStringLiteral("#ffffff"));
+        QCOMPARE(editor->border_color, QStringLiteral("#d0d0d0"));
+        QCOMPARE(editor->fg_text, QStringLiteral("#000000"));
+        QCOMPARE(editor->highlight_bg, QStringLiteral("#cde8ff"));
+        QCOMPARE(editor->current_font_family, QStringLiteral("新宋体"));
+        QCOMPARE(editor->current_font_size, 18);
+        QVERIFY(editor->find_matches.isEmpty());
+        QCOMPARE(editor->find_current_index, -1);
+        QVERIFY(editor->find_search_term.isEmpty());
+        QVERIFY(!editor->find_window);
+        QVERIFY(!editor->find_entry);
+
+        QCOMPARE(master->windowTitle(), QStringLiteral("文本编辑器"));
+        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\n"));
+        QCOMPARE(editor->text_area->cursor_position(), (TextPosition{1, 0}));
+        QVERIFY(!editor->text_area->has_selection());
+    }
+
+    void fonts_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<int>("point_size");
+        QTest::newRow("custom_font") << false << 18;
+        QTest::newRow("menu_font") << true << 12;
+    }
+
+    void fonts()
+    {
+        QFETCH(bool, menu);
+        QFETCH(int, point_size);
+        const QFont font = menu ? editor->menu_font : editor->custom_font;
+        QCOMPARE(font.family(), QStringLiteral("新宋体"));
+        QCOMPARE(font.pointSize(), point_size);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QCOMPARE(font.style(), QFont::StyleNormal);
+        QVERIFY(!font.underline());
+        QVERIFY(!font.strikeOut());
+#if defined(Q_OS_LINUX)
+        // 新宋体 is a Windows font; a Song face with Chinese glyphs stands in.
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Serif CJK SC"));
+#endif
+    }
+
+    void widgets_use_the_fonts()
+    {
+        QCOMPARE(editor->text_area->font(), editor->custom_font);
+        QCOMPARE(editor->menu_bar->font(), editor->menu_font);
+#if defined(Q_OS_LINUX)
+        QCOMPARE(QFontInfo(editor->text_area->font()).family(),
+                 QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(QFontInfo(editor->menu_bar->font()).family(), QStringLiteral("Noto Serif CJK SC"));
+#endif
+    }
+
+    void layout_at_any_size_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("starting size") << QSize();
+        QTest::newRow("larger") << QSize(1200, 900);
+        QTest::newRow("smaller") << QSize(640, 400);
+        QTest::newRow("odd sizes") << QSize(777, 333);
+    }
+
+    // The strip, margins and border keep their widths; frame takes the rest.
+    void layout_at_any_size()
+    {
+        QFETCH(QSize, size);
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        if (size.isValid())
+            resize_inner_area(size);
+        else
+            size = QSize(1000, 680);
+        QCOMPARE(inner_size(), size);
+
+        QCOMPARE(in_inner_area(editor->top_padding), QRect(0, 0, size.width(), 4));
+        QCOMPARE(in_inner_area(editor->outer_frame), QRect(0, 4, size.width(), size.height() - 4));
+        QCOMPARE(in_inner_area(editor->inner_frame_border),
+                 QRect(6, 10, size.width() - 12, size.height() - 16));
+        const QRect frame(7, 11, size.width() - 14, size.height() - 18);
+        QCOMPARE(in_inner_area(editor->frame), frame);
+
+        const QRect scrollbar = in_inner_area(editor->scrollbar);
+        QCOMPARE(scrollbar.right(), frame.right());
+        QCOMPARE(scrollbar.top(), frame.top());
+        QCOMPARE(scrollbar.height(), frame.height());
+        QCOMPARE(scrollbar.width(), editor->scrollbar->sizeHint().width());
+        QCOMPARE(in_inner_area(editor->text_area),
+                 QRect(frame.topLeft(), QSize(frame.width() - scrollbar.width(), frame.height())));
+    }
+
+    // What the window draws: the grey strip and margins, the one-pixel line, white inside.
+    void colours_as_drawn()
+    {
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        const QImage image = master->centralWidget()->grab().toImage();
+        const QColor grey(0xf2, 0xf2, 0xf2), line(0xd0, 0xd0, 0xd0), white(Qt::white);
+        const struct
+        {
+            QPoint at;
+            QColor colour;
+        } samples[] = {
+            {{500, 0}, grey},   {{500, 9}, grey},  {{5, 300}, grey},    {{994, 300}, grey},
+            {{500, 674}, grey}, {{500, 10}, line}, {{6, 300}, line},    {{993, 300}, line},
+            {{500, 673}, line}, {{6, 10}, line},   {{993, 673}, line},  {{7, 11}, white},
+            {{500, 11}, white}, {{7, 672}, white}, {{500, 300}, white},
+        };
+        for (const auto &sample : samples) {
+            QCOMPARE(image.pixelColor(sample.at), sample.colour);
+        }
+    }
+
+    void text_area_has_no_frame_and_no_scrollbars_of_its_own()
+    {
+        QCOMPARE(editor->text_area->frameShape(), QFrame::NoFrame);
+        QCOMPARE(editor->text_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(editor->text_area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(editor->scrollbar->orientation(), Qt::Vertical);
+    }
+
+    void scrollbar_and_view_move_together()
+    {
+        QScrollBar *view = editor->text_area->verticalScrollBar();
+        view->setRange(0, 500);
+        view->setPageStep(40);
+        view->setValue(120);
+        QCOMPARE(editor->scrollbar->minimum(), 0);
+        QCOMPARE(editor->scrollbar->maximum(), 500);
+        QCOMPARE(editor->scrollbar->pageStep(), 40);
+        QCOMPARE(editor->scrollbar->value(), 120);
+
+        editor->scrollbar->setValue(300);
+        QCOMPARE(view->value(), 300);
+        editor->scrollbar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(view->value(), 340);
+
+        // The range shrinks below the position: both end at the new end.
+        view->setRange(0, 100);
+        QCOMPARE(view->value(), 100);
+        QCOMPARE(editor->scrollbar->maximum(), 100);
+        QCOMPARE(editor->scrollbar->value(), 100);
+    }
+
+    void long_text_scrolls_with_the_scrollbar()
+    {
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        QString text;
+        for (int line = 0; line < 500; ++line)
+            text += QStringLiteral("line %1\n").arg(line);
+        editor->text_area->set_text(text);
+        QTRY_VERIFY(editor->scrollbar->maximum() > 0);
+        QCOMPARE(editor->scrollbar->value(), 0);
+
+        editor->text_area->set_cursor_position({500, 0});
+        editor->text_area->ensure_visible({500, 0});
+        QTRY_COMPARE(editor->scrollbar->value(), editor->scrollbar->maximum());
+    }
+
+    void no_widget_has_the_focus_at_start()
+    {
+        master->show();
+        QVERIFY(QTest::qWaitForWindowActive(master.get()));
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+
+        // A click into the text gives it the focus.
+        QTest::mouseClick(editor->text_area->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY(editor->text_area->hasFocus());
+    }
+};
+
+QTEST_MAIN(TextEditorStateTest)
+#include "text_editor_state_test.moc"
