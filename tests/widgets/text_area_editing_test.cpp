@@ -532,15 +532,34 @@ private Q_SLOTS:
         QVERIFY(!caret_shown());
     }
 
-    void paints_without_boxes_for_stand_ins()
+    void special_characters_draw_as_blanks_on_one_row_data()
     {
-        // U+2028 must not break the display line; controls must draw as blanks.
-        area->set_text(QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
-        QCOMPARE(area->cursor_rect({1, 6}).top(), area->cursor_rect({1, 0}).top());
-        QVERIFY(area->cursor_rect({1, 3}).left() > area->cursor_rect({1, 2}).left());
-        area->viewport()->grab();
-        QCOMPARE(shown_text(*area),
-                 QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
+        QTest::addColumn<QChar>("character");
+        QTest::newRow("NUL") << QChar(0);
+        QTest::newRow("bell") << QChar(0x07);
+        QTest::newRow("escape") << QChar(0x1b);
+        QTest::newRow("next line (C1)") << QChar(0x85);
+        QTest::newRow("CR") << QChar(u'\r');
+        QTest::newRow("line separator") << QChar(0x2028);
+        QTest::newRow("paragraph separator") << QChar(0x2029);
+    }
+
+    void special_characters_draw_as_blanks_on_one_row()
+    {
+        QFETCH(QChar, character);
+        const QString text = QStringLiteral("a") + character + QStringLiteral("b");
+        area->set_background_color(Qt::white);
+        area->set_text(text);
+        const QRect before = area->cursor_rect({1, 1});
+        const QRect after = area->cursor_rect({1, 2});
+        QCOMPARE(after.top(), before.top());
+        const QImage image = area->viewport()->grab().toImage();
+        // No box: every pixel of the character's cell is background.
+        for (int x = before.left() + 1; x < after.left(); ++x) {
+            for (int y = before.top(); y <= before.bottom(); ++y)
+                QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+        }
+        QCOMPARE(shown_text(*area), text);
     }
 };
 
