@@ -28,7 +28,7 @@ namespace {
 // Space between the viewport's left and right edges and the text, room for the caret.
 constexpr int side_margin = 2;
 // How many chunks or lines the layout cache keeps before it drops what is far from view.
-constexpr size_t layout_cache_limit = 600;
+constexpr size_t layout_cache_limit = 400;
 // Auto-scroll interval while a drag is past the viewport's top or bottom edge.
 constexpr int auto_scroll_interval_ms = 50;
 // How many UTF-16 units of a line the word rules look at around a position.
@@ -408,7 +408,7 @@ struct TextArea::Private
         if (layouts.size() <= layout_cache_limit)
             return;
         const int first = std::max(0, top.unit - 100);
-        const int last = top.unit + 300;
+        const int last = top.unit + 200;
         for (auto it = layouts.begin(); it != layouts.end();) {
             const int unit = unit_of(it->first.first, it->first.second);
             it = (unit < first || unit > last) ? layouts.erase(it) : std::next(it);
@@ -908,14 +908,16 @@ struct TextArea::Private
     {
         if (desired_x < 0)
             desired_x = caret_x();
+        // As in the toolkit's own text controls, there is no step past the first or the
+        // last row.
         RowRef r = row_of(cursor);
         for (; rows > 0; --rows) {
             if (!next_row(r))
-                return {buffer.line_count(), line_columns(buffer.line_count())};
+                return cursor;
         }
         for (; rows < 0; ++rows) {
             if (!previous_row(r))
-                return {1, 0};
+                return cursor;
         }
         return position_in_row(r, desired_x);
     }

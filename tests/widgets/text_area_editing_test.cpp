@@ -158,11 +158,11 @@ private Q_SLOTS:
         QTest::newRow("down keeps the column")
             << two << TextPosition{1, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 3}
             << "";
-        QTest::newRow("up from the first line goes to its start")
-            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine << TextPosition{1, 0}
+        QTest::newRow("up from the first line stays")
+            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine << TextPosition{1, 3}
             << "";
-        QTest::newRow("down from the last line goes to its end")
-            << two << TextPosition{2, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 10}
+        QTest::newRow("down from the last line stays")
+            << two << TextPosition{2, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 3}
             << "";
         QTest::newRow("end of line") << two << TextPosition{1, 2} << QKeySequence::MoveToEndOfLine
                                      << TextPosition{1, 7} << "";
