@@ -17,6 +17,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <map>
