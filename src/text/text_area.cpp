@@ -1604,6 +1604,12 @@ QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const
         return QStringView(d->text_of(at.line))
             .mid(from, d->chunk_end(at.line, at.chunk) - from)
             .toString();
+    case Qt::ImTextBeforeCursor:
+        return QStringView(d->text_of(at.line)).mid(from, at.index).toString();
+    case Qt::ImTextAfterCursor:
+        return QStringView(d->text_of(at.line))
+            .mid(from + at.index, d->chunk_end(at.line, at.chunk) - from - at.index)
+            .toString();
     case Qt::ImCurrentSelection:
         return d->selection.size() == 1 ? selected_text() : QString();
     case Qt::ImMaximumTextLength:

@@ -442,6 +442,8 @@ private Q_SLOTS:
         QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(), widget_caret_rect(*area, {1, 3}));
         QCOMPARE(query(*area, Qt::ImSurroundingText).toString(), QStringLiteral("a中文b"));
         QCOMPARE(query(*area, Qt::ImCursorPosition).toInt(), 3);
+        QCOMPARE(query(*area, Qt::ImTextBeforeCursor).toString(), QStringLiteral("a中文"));
+        QCOMPARE(query(*area, Qt::ImTextAfterCursor).toString(), QStringLiteral("b"));
     }
 
     void input_method_replaces_the_selection()
