@@ -2,7 +2,9 @@
 
 #include "text/display_text.h"
 #include "text/line_chunks.h"
+#include "text/line_columns.h"
 #include "text/range_set.h"
+#include "text/scroll_units.h"
 #include "text/text_area_accessible.h"
 
 #include <QAccessible>
@@ -44,13 +46,6 @@ struct RowRef
     friend auto operator<=>(const RowRef &, const RowRef &) = default;
 };
 
-// A line that has more than one chunk, and how many.
-struct LongLine
-{
-    int line;
-    int chunks;
-};
-
 // A place as the layouts see it.
 struct Location
 {
@@ -82,8 +77,7 @@ struct TextArea::Private
     QColor text_color;
     QColor background_color;
 
-    std::vector<LongLine> long_lines;  // sorted by line
-    std::vector<int> extra_before;     // extra chunks of the long lines before index i
+    ScrollUnits units;
 
     std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> layouts;
     int layout_width = -1;
@@ -108,11 +102,7 @@ struct TextArea::Private
     QString preedit;
     int preedit_cursor = 0;
 
-    // Code-point columns at every line_chunk_size UTF-16 units of one line with
-    // surrogates, so that conversions on a huge line do not scan it from the start.
-    int columns_line = -1;
-    std::vector<int> column_marks;
-    int columns_total = 0;
+    LineColumns columns;
 
     int change_depth = 0;
     quint64 text_version = 0;
@@ -122,67 +112,31 @@ struct TextArea::Private
 
     const QString &text_of(int line) const { return buffer.line_text(line); }
 
-    void build_column_marks(int line)
+    // Counts the columns of a line with surrogate pairs unless they are counted already.
+    void count_columns(int line)
     {
-        if (columns_line == line)
-            return;
-        count_columns(line, 0);
-        columns_line = line;
+        if (!columns.holds(line))
+            columns.count(line, text_of(line));
     }
 
-    // Counts the columns of a line from its checkpoint `keep` on; the checkpoints before it
-    // are still right.
-    void count_columns(int line, size_t keep)
-    {
-        const QString &text = text_of(line);
-        keep = std::min(keep, column_marks.size());
-        qsizetype i = keep == 0 ? 0 : mark_index(line, int(keep - 1));
-        int column = keep == 0 ? 0 : column_marks[keep - 1];
-        column_marks.resize(keep == 0 ? 0 : keep - 1);
-        for (; i < text.size(); ++column) {
-            if (i == mark_index(line, int(column_marks.size())))
-                column_marks.push_back(column);
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        }
-        if (column_marks.empty())
-            column_marks.push_back(0);
-        columns_total = column;
-    }
-
-    // After an edit inside one line, only the checkpoints from the edit on are counted again,
+    // After an edit inside one line, only the columns from the edit on are counted again,
     // so that typing at the end of a huge line does not count it all.
     void columns_follow(const TextEdit &edit)
     {
         const int line = edit.start.line;
-        if (columns_line != line || edit.removed_end.line != line ||
-            edit.inserted_end.line != line || !buffer.line_has_surrogates(line)) {
-            columns_line = -1;
-            return;
-        }
-        const auto unchanged =
-            std::lower_bound(column_marks.begin(), column_marks.end(), edit.start.column);
-        count_columns(line, size_t(unchanged - column_marks.begin()));
-    }
-
-    // The UTF-16 index where the checkpoint k stands (one past a split pair).
-    int mark_index(int line, int k) const
-    {
-        const QString &text = text_of(line);
-        const int i = k * line_chunk_size;
-        return (i > 0 && i < text.size() && text[i].isLowSurrogate() &&
-                text[i - 1].isHighSurrogate())
-                   ? i + 1
-                   : i;
+        if (columns.holds(line) && edit.removed_end.line == line &&
+            edit.inserted_end.line == line && buffer.line_has_surrogates(line))
+            columns.follow(text_of(line), edit.start.column);
+        else
+            columns.forget();
     }
 
     int line_columns(int line)
     {
         if (!buffer.line_has_surrogates(line))
             return int(text_of(line).size());
-        build_column_marks(line);
-        return columns_total;
+        count_columns(line);
+        return columns.columns();
     }
 
     int to_utf16(int line, int column)
@@ -190,35 +144,17 @@ struct TextArea::Private
         const QString &text = text_of(line);
         if (!buffer.line_has_surrogates(line))
             return std::clamp(column, 0, int(text.size()));
-        build_column_marks(line);
-        const auto it = std::upper_bound(column_marks.begin(), column_marks.end(), column);
-        const int k = std::max(0, int(it - column_marks.begin()) - 1);
-        qsizetype i = mark_index(line, k);
-        for (int c = column_marks.empty() ? 0 : column_marks[size_t(k)];
-             c < column && i < text.size(); ++c)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        return int(i);
+        count_columns(line);
+        return columns.utf16_index(text, column);
     }
 
     int to_column(int line, int index)
     {
         const QString &text = text_of(line);
-        index = std::clamp(index, 0, int(text.size()));
         if (!buffer.line_has_surrogates(line))
-            return index;
-        build_column_marks(line);
-        int k = std::min(index / line_chunk_size, int(column_marks.size()) - 1);
-        k = std::max(k, 0);
-        if (k > 0 && mark_index(line, k) > index)
-            --k;
-        int column = column_marks[size_t(k)];
-        for (qsizetype i = mark_index(line, k); i < index; ++column)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        return column;
+            return std::clamp(index, 0, int(text.size()));
+        count_columns(line);
+        return columns.column_of(text, index);
     }
 
     // The nearest place where the caret may stand.
@@ -255,71 +191,11 @@ struct TextArea::Private
                                               : chunk_start(line, chunk + 1);
     }
 
-    int unit_count() const
-    {
-        return buffer.line_count() + (extra_before.empty() ? 0 : extra_before.back());
-    }
+    int unit_count() const { return units.count(buffer.line_count()); }
 
-    // Index of the first long line at or after line.
-    size_t long_index(int line) const
-    {
-        return size_t(std::lower_bound(long_lines.begin(), long_lines.end(), line,
-                                       [](const LongLine &l, int n) { return l.line < n; }) -
-                      long_lines.begin());
-    }
+    int unit_of(int line, int chunk) const { return units.unit_of(line, chunk); }
 
-    int unit_of(int line, int chunk) const
-    {
-        return line - 1 + extra_before[long_index(line)] + chunk;
-    }
-
-    std::pair<int, int> line_of_unit(int unit) const
-    {
-        // The last long line whose first unit is at or before unit.
-        size_t lo = 0;
-        size_t hi = long_lines.size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (long_lines[mid].line - 1 + extra_before[mid] <= unit)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo > 0) {
-            const LongLine &l = long_lines[lo - 1];
-            const int first = l.line - 1 + extra_before[lo - 1];
-            if (unit < first + l.chunks)
-                return {l.line, unit - first};
-        }
-        return {unit + 1 - extra_before[lo], 0};
-    }
-
-    void rebuild_extra_before()
-    {
-        extra_before.assign(long_lines.size() + 1, 0);
-        for (size_t i = 0; i < long_lines.size(); ++i)
-            extra_before[i + 1] = extra_before[i] + long_lines[i].chunks - 1;
-    }
-
-    void update_long_lines(const TextEdit &edit)
-    {
-        const int delta = edit.inserted_end.line - edit.removed_end.line;
-        const size_t first = long_index(edit.start.line);
-        const size_t last = long_index(edit.removed_end.line + 1);
-        std::vector<LongLine> changed;
-        const int stop = std::min(edit.inserted_end.line, buffer.line_count());
-        for (int line = edit.start.line; line <= stop; ++line) {
-            const int chunks = chunk_count(line);
-            if (chunks > 1)
-                changed.push_back({line, chunks});
-        }
-        for (size_t i = last; i < long_lines.size(); ++i)
-            long_lines[i].line += delta;
-        const auto at = long_lines.erase(long_lines.begin() + qsizetype(first),
-                                         long_lines.begin() + qsizetype(last));
-        long_lines.insert(at, changed.begin(), changed.end());
-        rebuild_extra_before();
-    }
+    std::pair<int, int> line_of_unit(int unit) const { return units.line_of(unit); }
 
     Location locate(TextPosition p)
     {
@@ -712,12 +588,12 @@ struct TextArea::Private
         Change change(this);
         ++text_version;
         columns_follow(edit);
-        // Scroll units count from the long lines, which still describe the old text.
+        // The scroll units still describe the old text here.
         const auto [top_line, top_chunk] = line_of_unit(top.unit);
         if (preedit_layout)
             drop_layout(*preedit_layout);
         preedit_layout.reset();
-        update_long_lines(edit);
+        units.follow(buffer, edit);
         layouts_follow(edit);
         // The view stays on the same text when lines change above it.
         if (edit.removed_end.line < top_line)
@@ -970,7 +846,6 @@ TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->extra_before.assign(1, 0);
     connect(&d->buffer, &TextBuffer::edited, this,
             [this](const TextEdit &edit) { d->on_edit(edit); });
     d->sync_scrollbar();
