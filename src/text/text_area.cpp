@@ -1500,7 +1500,9 @@ void TextArea::scrollContentsBy(int, int)
         return;
     const int value = verticalScrollBar()->value();
     if (value != d->top.unit) {
-        d->top = {value, 0};
+        // The end of the range shows the end of the text, even inside a line or chunk
+        // taller than the view.
+        d->top = value >= verticalScrollBar()->maximum() ? d->last_top() : RowRef{value, 0};
         viewport()->update();
     }
 }

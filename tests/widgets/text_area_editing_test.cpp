@@ -376,6 +376,25 @@ private Q_SLOTS:
         QCOMPARE(top_line(), QStringLiteral("line 62"));
     }
 
+    void resizing_and_font_changes_rewrap_at_once()
+    {
+        // Forty lines of two hundred characters: fewer fit a narrower view.
+        const QString line = QStringLiteral("word ").repeated(40);
+        area->set_text(QStringList(40, line).join(QLatin1Char('\n')));
+        QScrollBar *bar = area->verticalScrollBar();
+        const int wide = bar->maximum();
+        area->resize(200, 300);
+        const int narrow = bar->maximum();
+        QVERIFY(narrow > wide);
+        area->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 22));
+        QVERIFY(bar->maximum() > narrow);
+        // The text still ends at the bottom edge at the end of the range.
+        bar->setValue(bar->maximum());
+        const QRect end = area->cursor_rect({40, 200});
+        QVERIFY(end.top() >= 0 && end.bottom() < area->viewport()->height());
+        QVERIFY(end.right() < area->viewport()->width());
+    }
+
     void page_keys_move_by_a_screen()
     {
         area->set_text(numbered_lines(200));
