@@ -6,7 +6,7 @@ namespace {
 
 const char *const ascii_words[] = {"the",   "editor", "keeps", "every", "byte", "of",
                                    "a",     "file",   "while", "it",    "opens", "saves",
-                                   "log",   "line",   "value", "=",     "42;",   "needle"};
+                                   "log",   "line",   "value", "=",     "42;"};
 const char *const chinese_words[] = {"文本", "编辑器", "保存", "打开", "查找", "字体",
                                      "中文", "数据",   "日志", "文件", "，",   "。"};
 
@@ -25,12 +25,16 @@ QByteArray mixed_line(QRandomGenerator &random)
     default:
         break;
     }
-    const int words = random.bounded(6, 26);
+    const int words = random.bounded(10, 34);
     for (int w = 0; w < words; ++w) {
         if (w > 0)
             line += ' ';
-        line += random.bounded(3) == 0 ? chinese_words[random.bounded(12)]
-                                       : ascii_words[random.bounded(18)];
+        if (random.bounded(3) == 0)
+            line += chinese_words[random.bounded(12)];
+        else if (random.bounded(25) < 2)
+            line += "needle";
+        else
+            line += ascii_words[random.bounded(17)];
     }
     return line;
 }

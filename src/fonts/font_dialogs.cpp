@@ -61,18 +61,20 @@ void set_colours(QWidget *widget, QPalette::ColorRole background, const QString 
     widget->setPalette(palette);
 }
 
-QFrame *make_frame(QWidget *parent, const QString &bg)
+QFrame *make_frame(QWidget *parent, const QString &name, const QString &bg)
 {
     auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
     frame->setAutoFillBackground(true);
     set_colours(frame, QPalette::Window, bg, QPalette::WindowText, bg);
     return frame;
 }
 
-QPushButton *make_button(QWidget *parent, const QString &text, ButtonKind kind,
+QPushButton *make_button(QWidget *parent, const QString &name, const QString &text, ButtonKind kind,
                          const TextEditor &editor)
 {
     auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
     style_button(button, kind, editor.menu_font, editor.bg_editor, editor.fg_text, button_padding);
     // Seven characters of the width of "0", the usual character unit of widget widths.
     const int char_width = QFontMetrics(editor.menu_font).horizontalAdvance(QLatin1Char('0'));
@@ -80,38 +82,42 @@ QPushButton *make_button(QWidget *parent, const QString &text, ButtonKind kind,
     return button;
 }
 
-FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
+FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 {
     FontDialog d;
     d.dialog = new QWidget(editor.master, Qt::Dialog);
+    d.dialog->setObjectName(QStringLiteral("dialog"));
     d.dialog->setAttribute(Qt::WA_DeleteOnClose);
-    d.dialog->setWindowTitle(spec.title);
+    d.dialog->setWindowTitle(shape.title);
     d.dialog->setAutoFillBackground(true);
     set_colours(d.dialog, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
 
     // Place from the main window's geometry as it is once pending layout work is done.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    d.dialog->setFixedSize(spec.size);
-    d.dialog->move(centred_position(main_window_area(editor.master), spec.size));
+    QCoreApplication::sendPostedEvents();
+    d.dialog->setFixedSize(shape.size);
+    d.dialog->move(centred_position(main_window_area(editor.master), shape.size));
 
     auto *column = new QVBoxLayout(d.dialog);
     column->setContentsMargins(side_margin, 0, side_margin, 0);
     column->setSpacing(0);
 
-    d.label = new QLabel(spec.prompt, d.dialog);
+    d.label = new QLabel(shape.prompt, d.dialog);
+    d.label->setObjectName(QStringLiteral("label"));
     d.label->setFont(editor.menu_font);
     set_colours(d.label, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
     column->addSpacing(8);
     column->addWidget(d.label, 0, Qt::AlignLeft);
     column->addSpacing(2);
 
-    d.entry = new QLineEdit(spec.value, d.dialog);
+    d.entry = new QLineEdit(shape.value, d.dialog);
+    d.entry->setObjectName(QStringLiteral("entry"));
     d.entry->setFont(editor.menu_font);
     set_colours(d.entry, QPalette::Base, editor.bg_editor, QPalette::Text, editor.fg_text);
     column->addWidget(d.entry);
 
-    if (spec.has_message) {
+    if (shape.has_message) {
         d.error_label = new QLabel(d.dialog);
+        d.error_label->setObjectName(QStringLiteral("error_label"));
         QFont message_font(QStringLiteral("Microsoft YaHei UI"));
         message_font.setPointSize(9);
         d.error_label->setFont(message_font);
@@ -123,23 +129,25 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &spec)
         column->addWidget(d.error_label, 0, Qt::AlignLeft);
     }
 
-    d.btn_frame = make_frame(d.dialog, editor.bg_window);
-    column->addSpacing(spec.button_row_space);
+    d.btn_frame = make_frame(d.dialog, QStringLiteral("btn_frame"), editor.bg_window);
+    column->addSpacing(shape.button_row_space);
     column->addWidget(d.btn_frame);
-    column->addSpacing(spec.button_row_space);
+    column->addSpacing(shape.button_row_space);
     column->addStretch();
 
     auto *row = new QHBoxLayout(d.btn_frame);
     row->setContentsMargins(0, 0, 0, 0);
-    d.inner_btn_frame = make_frame(d.btn_frame, editor.bg_window);
+    d.inner_btn_frame =
+        make_frame(d.btn_frame, QStringLiteral("inner_btn_frame"), editor.bg_window);
     row->addWidget(d.inner_btn_frame, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout(d.inner_btn_frame);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    d.btn_ok = make_button(d.inner_btn_frame, QStringLiteral("确定"), ButtonKind::primary, editor);
-    d.btn_cancel =
-        make_button(d.inner_btn_frame, QStringLiteral("取消"), ButtonKind::secondary, editor);
+    d.btn_ok = make_button(d.inner_btn_frame, QStringLiteral("btn_ok"), QStringLiteral("确定"),
+                           ButtonKind::primary, editor);
+    d.btn_cancel = make_button(d.inner_btn_frame, QStringLiteral("btn_cancel"),
+                               QStringLiteral("取消"), ButtonKind::secondary, editor);
     buttons->addWidget(d.btn_ok);
     buttons->addSpacing(button_gap);
     buttons->addWidget(d.btn_cancel);

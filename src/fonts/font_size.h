@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-// Larger sizes apply as this: from 13,227 pt Qt 6.4 overflows line heights (DejaVu Sans, measured).
+// Larger sizes are applied as this one: from 13,227 pt on, Qt 6.4 overflows DejaVu line heights.
 inline constexpr int max_font_size = 13000;
 
 // What the size dialog's entry says.

@@ -1,0 +1,464 @@
+// Benchmarks of the real TextEditor on large documents, each beside the straightforward
+// way of doing the same with the toolkit's own QPlainTextEdit. Usage:
+//   editor_bench [--quick] [--only part-of-a-title] [--out folder]
+// The results go to folder/results.md and folder/results.json (default bench/results).
+#include "app/text_editor.h"
+#include "benchmark_run.h"
+#include "document/document_file.h"
+#include "document/document_format.h"
+#include "document_generator.h"
+#include "selection/trimmed_line_ranges.h"
+#include "text/text_area.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+struct Settings
+{
+    bool quick = false;
+    QString only;  // run only the documents whose title contains this
+    int runs = 5;           // runs of each of our operations
+    int baseline_runs = 3;  // runs of each cheap baseline operation
+    int steps = 1000;       // find_next / find_previous steps measured
+};
+
+// A document of the run, with the targets that apply to it.
+struct DocumentCase
+{
+    QString title;
+    QByteArray bytes;
+    QString term;
+    QHash<QString, QString> targets;
+    bool full_baselines = true;  // the slow baselines (find loop, ExtraSelections)
+};
+
+void paint_now(QWidget *viewport)
+{
+    viewport->repaint();
+}
+
+// What open_file does after its dialog: read, decode, replace, caret and view.
+void open_document(TextEditor &editor, const QString &path)
+{
+    const QString text = decode_document(*read_document_file(path));
+    editor.text_area->set_text(text);
+    editor.text_area->set_cursor_position(editor.text_area->buffer().end_of_last_line());
+    editor.text_area->verticalScrollBar()->setValue(0);
+}
+
+class EditorRun
+{
+public:
+    EditorRun()
+    {
+        editor_ = std::make_unique<TextEditor>(&master_);
+        master_.show();
+        QApplication::processEvents();
+    }
+    TextEditor &editor() { return *editor_; }
+    QWidget *viewport() { return editor_->text_area->viewport(); }
+
+private:
+    QMainWindow master_;
+    std::unique_ptr<TextEditor> editor_;
+};
+
+QString target(const DocumentCase &document, const QString &name)
+{
+    return document.targets.value(name, QStringLiteral("–"));
+}
+
+void measure_ours(const Settings &settings, const DocumentCase &document, const QString &path,
+                  QList<Figure> &figures, QHash<QString, double> &ours)
+{
+    EditorRun run;
+    TextEditor &editor = run.editor();
+    auto record = [&](const QString &name, double value) {
+        ours.insert(name, value);
+        figures.append({name, value, std::nullopt, target(document, name)});
+    };
+
+    record(QStringLiteral("open to first paint"),
+           median_ms(settings.runs, [&] { open_document(editor, path), paint_now(run.viewport()); },
+                     [&] { editor.new_file(); }));
+
+    editor.find_text();
+    editor.find_entry->setText(document.term);
+    record(QStringLiteral("find all matches"),
+           median_ms(settings.runs, [&] { editor.execute_find(); }));
+    std::printf("  %d lines, %lld matches of \"%s\"\n", editor.text_area->buffer().line_count(),
+                qlonglong(editor.find_matches.size()), qPrintable(document.term));
+    const int steps = std::max<int>(1, std::min<qsizetype>(settings.steps, editor.find_matches.size()));
+    record(QStringLiteral("find_next, one step"),
+           median_ms(settings.runs, [&] {
+               for (int i = 0; i < steps; ++i)
+                   editor.find_next(), paint_now(run.viewport());
+           }) / steps);
+    record(QStringLiteral("find_previous, one step"),
+           median_ms(settings.runs, [&] {
+               for (int i = 0; i < steps; ++i)
+                   editor.find_previous(), paint_now(run.viewport());
+           }) / steps);
+
+    record(QStringLiteral("select_all and paint"),
+           median_ms(settings.runs, [&] { editor.select_all(), paint_now(run.viewport()); }));
+    record(QStringLiteral("copy the selection"),
+           median_ms(settings.runs, [&] { editor.copy(); }));
+
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+    record(QStringLiteral("save (encode and write)"), median_ms(settings.runs, [&] {
+               write_document_file(saved, encode_document(editor.text_area->buffer().whole_text(),
+                                                          LineEnding::lf));
+           }));
+
+    editor.text_area->clear_selection();
+    const int middle = std::max(1, editor.text_area->buffer().line_count() / 2);
+    editor.text_area->set_cursor_position({middle, 3});
+    editor.text_area->ensure_visible({middle, 3});
+    record(QStringLiteral("keystroke and repaint"), median_ms(settings.runs * 4, [&] {
+               QTest::keyClick(editor.text_area, Qt::Key_X);
+               paint_now(run.viewport());
+           }));
+
+    editor.text_area->verticalScrollBar()->setValue(0);
+    QScrollBar *bar = editor.text_area->verticalScrollBar();
+    record(QStringLiteral("page scroll and repaint"), median_ms(settings.runs * 4, [&] {
+               bar->setValue(bar->value() + bar->pageStep());
+               paint_now(run.viewport());
+           }));
+}
+
+// The same operations done the straightforward way: QPlainTextEdit with undo on,
+// QTextDocument::find in a loop, an ExtraSelection per trimmed range.
+void measure_baselines(const Settings &settings, const DocumentCase &document,
+                       const QString &path, QHash<QString, double> &baselines)
+{
+    QPlainTextEdit edit;
+    edit.resize(986, 662);
+    edit.show();
+    QApplication::processEvents();
+    const int runs = settings.baseline_runs;
+    baselines.insert(QStringLiteral("open to first paint"), median_ms(runs, [&] {
+                         QFile file(path);
+                         file.open(QIODevice::ReadOnly);
+                         edit.setPlainText(QString::fromUtf8(file.readAll()));
+                         paint_now(edit.viewport());
+                     }));
+    QTextDocument *text = edit.document();
+
+    if (document.full_baselines) {
+        baselines.insert(QStringLiteral("find all matches"), median_ms(1, [&] {
+                             int count = 0;
+                             QTextCursor cursor(text);
+                             while (!(cursor = text->find(document.term, cursor,
+                                                          QTextDocument::FindCaseSensitively))
+                                         .isNull())
+                                 ++count;
+                             std::printf("  baseline: %d matches\n", count);
+                         }));
+        QTextCursor step(text);
+        const double step_ms = median_ms(runs, [&] {
+                                   for (int i = 0; i < 20; ++i) {
+                                       step = text->find(document.term, step,
+                                                         QTextDocument::FindCaseSensitively);
+                                       edit.setTextCursor(step);
+                                       paint_now(edit.viewport());
+                                   }
+                               }) / 20;
+        baselines.insert(QStringLiteral("find_next, one step"), step_ms);
+        baselines.insert(QStringLiteral("find_previous, one step"), step_ms);
+
+        TextBuffer buffer;
+        buffer.set_text(edit.toPlainText());
+        const QList<TextRange> ranges = trimmed_line_ranges(buffer);
+        QList<QTextEdit::ExtraSelection> selections;
+        baselines.insert(QStringLiteral("select_all and paint"), median_ms(1, [&] {
+                             QTextCharFormat format;
+                             format.setBackground(edit.palette().highlight());
+                             for (const TextRange &r : ranges) {
+                                 const int block = text->findBlockByNumber(r.start.line - 1).position();
+                                 QTextCursor c(text);
+                                 c.setPosition(block + r.start.column);
+                                 c.setPosition(block + r.end.column, QTextCursor::KeepAnchor);
+                                 selections.append({c, format});
+                             }
+                             edit.setExtraSelections(selections);
+                             paint_now(edit.viewport());
+                         }));
+        baselines.insert(QStringLiteral("copy the selection"), median_ms(1, [&] {
+                             QStringList parts;
+                             for (const auto &s : selections)
+                                 parts.append(s.cursor.selectedText());
+                             QApplication::clipboard()->setText(parts.join(QLatin1Char('\n')));
+                         }));
+        edit.setExtraSelections({});
+    }
+
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+    baselines.insert(QStringLiteral("save (encode and write)"), median_ms(runs, [&] {
+                         QFile file(saved);
+                         file.open(QIODevice::WriteOnly);
+                         file.write(edit.toPlainText().toUtf8());
+                     }));
+
+    QTextCursor middle(text->findBlockByNumber(text->blockCount() / 2));
+    edit.setTextCursor(middle);
+    edit.ensureCursorVisible();
+    baselines.insert(QStringLiteral("keystroke and repaint"), median_ms(runs, [&] {
+                         QTest::keyClick(&edit, Qt::Key_X);
+                         paint_now(edit.viewport());
+                     }));
+    QScrollBar *bar = edit.verticalScrollBar();
+    bar->setValue(0);
+    baselines.insert(QStringLiteral("page scroll and repaint"), median_ms(runs, [&] {
+                         bar->setValue(bar->value() + bar->pageStep());
+                         paint_now(edit.viewport());
+                     }));
+}
+
+// Resident memory, in kB, from /proc/self/status: "VmRSS" or "VmHWM".
+qint64 status_kb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Child process: resident memory before and after opening the file.
+int memory_probe(const QString &path, bool baseline)
+{
+    QMainWindow master;
+    TextEditor editor(&master);
+    QPlainTextEdit edit;
+    QWidget *shown = baseline ? static_cast<QWidget *>(&edit) : &master;
+    shown->show();
+    QApplication::processEvents();
+    const qint64 empty = status_kb("VmRSS:");
+    if (baseline) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        edit.setPlainText(QString::fromUtf8(file.readAll()));
+        paint_now(edit.viewport());
+    } else {
+        open_document(editor, path);
+        paint_now(editor.text_area->viewport());
+    }
+    QApplication::processEvents();
+    std::printf("%lld %lld %lld\n", qlonglong(empty), qlonglong(status_kb("VmRSS:")),
+                qlonglong(status_kb("VmHWM:")));
+    return 0;
+}
+
+// Child process: start-up as the program does it, until the editing area first paints.
+int startup_probe()
+{
+    QMainWindow master;
+    TextEditor editor(&master);
+    struct FirstPaint : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+            return false;
+        }
+    } first_paint;
+    editor.text_area->viewport()->installEventFilter(&first_paint);
+    master.show();
+    return QApplication::exec();
+}
+
+QProcess::ProcessChannelMode quiet = QProcess::SeparateChannels;
+
+double startup_ms()
+{
+    QProcess child;
+    child.setProcessChannelMode(quiet);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-probe")});
+    child.waitForReadyRead(30000);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    child.waitForFinished(30000);
+    return ms;
+}
+
+// Megabytes above the empty editor, and the peak, from a child process.
+std::pair<double, double> memory_mb(const QString &path, bool baseline)
+{
+    QProcess child;
+    child.setProcessChannelMode(quiet);
+    QStringList arguments{QStringLiteral("--memory-probe"), path};
+    if (baseline)
+        arguments.append(QStringLiteral("--baseline"));
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(600000);
+    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
+    if (kb.size() < 3)
+        return {0, 0};
+    return {double(kb[1].toLongLong() - kb[0].toLongLong()) / 1024, double(kb[2].toLongLong()) / 1024};
+}
+
+QList<DocumentCase> document_cases(const Settings &settings)
+{
+    const qint64 mb = 1024 * 1024;
+    if (settings.quick) {
+        return {{QStringLiteral("mixed text, 200 kB"), mixed_document(200 * 1024),
+                 QStringLiteral("needle"), {}},
+                {QStringLiteral("one line, 200 kB"), single_line_document(200 * 1024),
+                 QStringLiteral("needle"), {}},
+                {QStringLiteral("10,000 short lines"), short_lines_document(10000),
+                 QStringLiteral("ab"), {}}};
+    }
+    const QHash<QString, QString> twenty{
+        {QStringLiteral("open to first paint"), QStringLiteral("≤ 400 ms, ≥ 3 ×")},
+        {QStringLiteral("find all matches"), QStringLiteral("≤ 60 ms, ≥ 100 ×")},
+        {QStringLiteral("find_next, one step"), QStringLiteral("≤ 1 ms")},
+        {QStringLiteral("find_previous, one step"), QStringLiteral("≤ 1 ms")},
+        {QStringLiteral("select_all and paint"), QStringLiteral("≤ 100 ms, ≥ 50 ×")},
+        {QStringLiteral("save (encode and write)"), QStringLiteral("≤ 120 ms")},
+        {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 5 ms")},
+        {QStringLiteral("resident memory above the empty editor"),
+         QStringLiteral("≤ 3 × file size")}};
+    const QHash<QString, QString> hundred{
+        {QStringLiteral("open to first paint"), QStringLiteral("≤ 2000 ms")},
+        {QStringLiteral("find all matches"), QStringLiteral("≤ 300 ms")},
+        {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 10 ms")}};
+    const QHash<QString, QString> long_line{
+        {QStringLiteral("open to first paint"), QStringLiteral("≤ 300 ms")},
+        {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 50 ms")},
+        {QStringLiteral("page scroll and repaint"), QStringLiteral("≤ 50 ms")}};
+    return {{QStringLiteral("mixed text, 20 MB, 200,000 lines"), mixed_document(20 * mb),
+             QStringLiteral("needle"), twenty},
+            {QStringLiteral("mixed text, 100 MB"), mixed_document(100 * mb),
+             QStringLiteral("needle"), hundred, false},
+            {QStringLiteral("one line of 10 MB"), single_line_document(10 * mb),
+             QStringLiteral("needle"), long_line, false},
+            {QStringLiteral("1,000,000 short lines"), short_lines_document(1000000),
+             QStringLiteral("ab 99"), {}, false}};
+}
+
+int run_benchmarks(const Settings &settings, const QString &out_folder)
+{
+    QString report = QStringLiteral("# Benchmark results\n\n");
+    QList<Figure> all;
+    QList<double> startups;
+    for (int i = 0; i < settings.runs; ++i)
+        startups.append(startup_ms());
+    std::sort(startups.begin(), startups.end());
+    const QList<Figure> startup{{QStringLiteral("start-up to first paint"),
+                                 startups[startups.size() / 2], std::nullopt,
+                                 QStringLiteral("≤ 300 ms")}};
+    report += markdown_table(startup, QStringLiteral("Start-up"));
+    all += startup;
+
+    QTemporaryDir folder;
+    for (DocumentCase &document : document_cases(settings)) {
+        if (!document.title.contains(settings.only))
+            continue;
+        std::printf("%s\n", qPrintable(document.title));
+        std::fflush(stdout);
+        const QString path = folder.filePath(QStringLiteral("document.txt"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(document.bytes);
+        file.close();
+        const double file_mb = double(document.bytes.size()) / (1024 * 1024);
+        document.bytes.clear();
+
+        QList<Figure> figures;
+        QHash<QString, double> ours;
+        measure_ours(settings, document, path, figures, ours);
+        QHash<QString, double> baselines;
+        if (!settings.quick || document.full_baselines)
+            measure_baselines(settings, document, path, baselines);
+        for (Figure &f : figures) {
+            if (baselines.contains(f.name))
+                f.baseline = baselines.value(f.name);
+        }
+        const auto [above, peak] = memory_mb(path, false);
+        const auto [baseline_above, baseline_peak] = memory_mb(path, true);
+        Q_UNUSED(baseline_peak);
+        figures.append({QStringLiteral("resident memory above the empty editor"), above,
+                        baseline_above, target(document, QStringLiteral("resident memory above the empty editor")),
+                        QStringLiteral("MB")});
+        figures.append({QStringLiteral("peak resident memory"), peak, std::nullopt,
+                        QStringLiteral("–"), QStringLiteral("MB")});
+        const QString title = QStringLiteral("%1 (file %2 MB)").arg(document.title).arg(file_mb, 0, 'f', 1);
+        report += markdown_table(figures, title);
+        for (Figure &f : figures)
+            f.name = document.title + QStringLiteral(": ") + f.name;
+        all += figures;
+        std::printf("%s", qPrintable(markdown_table(figures, title)));
+        std::fflush(stdout);
+    }
+
+    QDir().mkpath(out_folder);
+    QFile markdown(QDir(out_folder).filePath(QStringLiteral("results.md")));
+    QFile json(QDir(out_folder).filePath(QStringLiteral("results.json")));
+    if (!markdown.open(QIODevice::WriteOnly) || !json.open(QIODevice::WriteOnly))
+        return 1;
+    markdown.write(report.toUtf8());
+    json.write(json_document(all));
+    std::printf("\n%s", qPrintable(report));
+    return 0;
+}
+
+// The offscreen platform warns on every raise(); printing that would be measured too.
+void drop_platform_warnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(drop_platform_warnings);
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--startup-probe")))
+        return startup_probe();
+    const qsizetype probe = arguments.indexOf(QStringLiteral("--memory-probe"));
+    if (probe >= 0 && probe + 1 < arguments.size())
+        return memory_probe(arguments[probe + 1], arguments.contains(QStringLiteral("--baseline")));
+
+    Settings settings;
+    if (arguments.contains(QStringLiteral("--quick")))
+        settings = {true, {}, 1, 1, 20};
+    const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+    if (only >= 0 && only + 1 < arguments.size())
+        settings.only = arguments[only + 1];
+    const qsizetype out = arguments.indexOf(QStringLiteral("--out"));
+    const QString folder = out >= 0 && out + 1 < arguments.size()
+                               ? arguments[out + 1]
+                               : QStringLiteral(EDITOR_SOURCE_DIR "/bench/results");
+    return run_benchmarks(settings, folder);
+}
