@@ -841,7 +841,9 @@ TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
         return true;
     }();
     Q_UNUSED(accessible_installed);
-    setFocusPolicy(Qt::StrongFocus);
+    // Click focus only: with tab focus, activating the window would hand the keyboard
+    // focus to the text, and the editor starts with no widget focused.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -67,12 +67,17 @@ private Q_SLOTS:
 
     void starts_without_focus()
     {
-        TextArea fresh;
-        fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-        QVERIFY(!fresh.hasFocus());
-        QTest::mouseClick(fresh.viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-        QVERIFY(fresh.hasFocus());
+        // Inside a window, as in the editor: activating the window focuses nothing.
+        QWidget window;
+        auto *fresh = new TextArea(&window);
+        fresh->resize(200, 100);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QTest::mouseClick(fresh->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QTRY_VERIFY(fresh->hasFocus());
     }
 
     void typing_inserts_at_caret()
@@ -504,6 +509,21 @@ private Q_SLOTS:
         press(area.get(), QKeySequence::Cut);
         QCOMPARE(shown_text(*area), QString());
         QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    void middle_click_pastes_the_primary_selection()
+    {
+        QClipboard *clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("This platform has no primary selection.");
+        area->set_text(QStringLiteral("one two"));
+        area->set_cursor_position({1, 0});
+        press(area.get(), QKeySequence::SelectNextWord);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("one "));
+        QTest::mouseClick(area->viewport(), Qt::MiddleButton, {},
+                          area->cursor_rect({1, 7}).center() + QPoint(20, 0));
+        QCOMPARE(shown_text(*area), QStringLiteral("one twoone "));
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 11}));
     }
 
     void paste_without_clipboard_text_does_nothing()
