@@ -83,10 +83,12 @@ private Q_SLOTS:
     void typing_inserts_at_caret()
     {
         QSignalSpy changed(area.get(), &TextArea::text_changed);
+        QSignalSpy moved(area.get(), &TextArea::cursor_position_changed);
         QTest::keyClicks(area.get(), QStringLiteral("abc"));
         QCOMPARE(shown_text(*area), QStringLiteral("abc"));
         QCOMPARE(area->cursor_position(), (TextPosition{1, 3}));
         QCOMPARE(changed.count(), 3);
+        QCOMPARE(moved.count(), 3);
     }
 
     void editing_keys_data()
