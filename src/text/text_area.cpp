@@ -823,14 +823,11 @@ struct TextArea::Private
         const int height = std::max(1, q->viewport()->height() - row_height(top));
         const QRect caret = q->cursor_rect(cursor);
         const int x = desired_x >= 0 ? desired_x : caret.x();
-        const auto [target_row, unused] = row_at(caret.center().y() + direction * height);
-        Q_UNUSED(unused);
+        const RowRef target_row = row_at(caret.center().y() + direction * height).first;
         const TextPosition target = position_in_row(target_row, x);
         scroll_pixels(direction * height);
-        desired_x = x;
-        const int keep_x = desired_x;
         move_to(target, extend);
-        desired_x = keep_x;
+        desired_x = x;
     }
 };
 
@@ -1041,9 +1038,7 @@ QRect TextArea::cursor_rect(TextPosition position) const
 
 TextPosition TextArea::position_at(const QPoint &viewport_point) const
 {
-    const auto [row, unused] = d->row_at(viewport_point.y());
-    Q_UNUSED(unused);
-    return d->position_in_row(row, viewport_point.x());
+    return d->position_in_row(d->row_at(viewport_point.y()).first, viewport_point.x());
 }
 
 bool TextArea::event(QEvent *event)
@@ -1208,17 +1203,10 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->move_to(d->previous_word(d->cursor), event->matches(QKeySequence::SelectPreviousWord));
     } else if (event->matches(QKeySequence::MoveToNextLine) ||
                event->matches(QKeySequence::SelectNextLine)) {
-        const int x = d->desired_x;
-        const TextPosition target = d->vertical_step(1);
-        const int keep = d->desired_x >= 0 ? d->desired_x : x;
-        d->move_to(target, event->matches(QKeySequence::SelectNextLine));
-        d->desired_x = keep;
+        d->move_to(d->vertical_step(1), event->matches(QKeySequence::SelectNextLine));
     } else if (event->matches(QKeySequence::MoveToPreviousLine) ||
                event->matches(QKeySequence::SelectPreviousLine)) {
-        const TextPosition target = d->vertical_step(-1);
-        const int keep = d->desired_x;
-        d->move_to(target, event->matches(QKeySequence::SelectPreviousLine));
-        d->desired_x = keep;
+        d->move_to(d->vertical_step(-1), event->matches(QKeySequence::SelectPreviousLine));
     } else if (event->matches(QKeySequence::MoveToNextPage) ||
                event->matches(QKeySequence::SelectNextPage)) {
         d->page_step(1, event->matches(QKeySequence::SelectNextPage));

@@ -234,6 +234,20 @@ private Q_SLOTS:
         QCOMPARE(area->cursor_position(), (TextPosition{1, 1}));
     }
 
+    void up_and_down_keep_the_column_across_a_short_line()
+    {
+        area->set_text(QStringLiteral("long line\nab\nlong line"));
+        area->set_cursor_position({1, 7});
+        press(area.get(), QKeySequence::MoveToNextLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{2, 2}));
+        press(area.get(), QKeySequence::MoveToNextLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{3, 7}));
+        press(area.get(), QKeySequence::SelectPreviousLine);
+        press(area.get(), QKeySequence::SelectPreviousLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 7}));
+        QCOMPARE(area->selected_text(), QStringLiteral("ne\nab\nlong li"));
+    }
+
     void typing_replaces_the_selection()
     {
         area->set_text(QStringLiteral("hello world"));
