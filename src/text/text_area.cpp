@@ -379,10 +379,11 @@ struct TextArea::Private
         return {unit_of(at.line, at.chunk), row};
     }
 
-    // Viewport y of a row's top, found by walking at most a few screens from the top row.
+    // Viewport y of a row's top, found by walking from the top row at most about one
+    // screen, so that asking about a far row does not lay out the text in between.
     std::optional<int> y_of(RowRef target)
     {
-        const int limit = 3 * std::max(q->viewport()->height(), 100);
+        const int limit = q->viewport()->height() + 2 * QFontMetrics(q->font()).height();
         RowRef r = top;
         int y = 0;
         if (target < top) {
