@@ -80,6 +80,9 @@ struct TextArea::Private
     ScrollUnits units;
 
     std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> layouts;
+    // The drawn text of the plain units in view (no selection, highlight or preedit):
+    // copying an image is much cheaper than drawing the glyphs again on every repaint.
+    std::map<std::pair<int, int>, QPixmap> images;
     int layout_width = -1;
     std::optional<std::pair<int, int>> preedit_layout;
 
@@ -218,7 +221,7 @@ struct TextArea::Private
     QTextLayout *layout(int line, int chunk)
     {
         if (layout_width != text_width()) {
-            layouts.clear();
+            forget_layouts();
             layout_width = text_width();
         }
         auto &entry = layouts[{line, chunk}];
@@ -259,24 +262,65 @@ struct TextArea::Private
         return layout(line, chunk);
     }
 
-    void drop_layout(std::pair<int, int> key) { layouts.erase(key); }
+    void drop_layout(std::pair<int, int> key)
+    {
+        layouts.erase(key);
+        images.erase(key);
+    }
 
-    void forget_layouts() { layouts.clear(); }
+    void forget_layouts()
+    {
+        layouts.clear();
+        images.clear();
+    }
 
-    void layouts_follow(const TextEdit &edit)
+    // Drops what was built from the edited lines and renumbers the lines after them.
+    template <typename Cache> static void keys_follow(Cache &cache, const TextEdit &edit)
     {
         const int delta = edit.inserted_end.line - edit.removed_end.line;
-        auto first = layouts.lower_bound({edit.start.line, 0});
-        auto last = layouts.lower_bound({edit.removed_end.line + 1, 0});
-        layouts.erase(first, last);
+        auto first = cache.lower_bound({edit.start.line, 0});
+        auto last = cache.lower_bound({edit.removed_end.line + 1, 0});
+        cache.erase(first, last);
         if (delta == 0)
             return;
-        std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> moved;
-        for (auto &[key, value] : layouts)
+        Cache moved;
+        for (auto &[key, value] : cache)
             moved.emplace(
                 key.first > edit.removed_end.line ? std::pair{key.first + delta, key.second} : key,
                 std::move(value));
-        layouts = std::move(moved);
+        cache = std::move(moved);
+    }
+
+    void layouts_follow(const TextEdit &edit)
+    {
+        keys_follow(layouts, edit);
+        keys_follow(images, edit);
+    }
+
+    // The drawn text of a plain unit, made on first use.
+    const QPixmap &unit_image(std::pair<int, int> key, QTextLayout *l, int height,
+                              const QColor &background, const QColor &foreground)
+    {
+        QPixmap &image = images[key];
+        const qreal ratio = q->viewport()->devicePixelRatioF();
+        if (image.isNull() || image.devicePixelRatio() != ratio) {
+            image = QPixmap(QSize(q->viewport()->width(), height) * ratio);
+            image.setDevicePixelRatio(ratio);
+            image.fill(background);
+            QPainter painter(&image);
+            painter.setPen(foreground);
+            l->draw(&painter, QPointF(side_margin, 0));
+        }
+        return image;
+    }
+
+    // Keeps images only for the units last drawn.
+    void trim_images(int first_unit, int last_unit)
+    {
+        for (auto it = images.begin(); it != images.end();) {
+            const int unit = unit_of(it->first.first, it->first.second);
+            it = (unit < first_unit || unit > last_unit) ? images.erase(it) : std::next(it);
+        }
     }
 
     // Keeps the cache small by dropping what lies far from the view.
@@ -288,7 +332,12 @@ struct TextArea::Private
         const int last = top.unit + 200;
         for (auto it = layouts.begin(); it != layouts.end();) {
             const int unit = unit_of(it->first.first, it->first.second);
-            it = (unit < first || unit > last) ? layouts.erase(it) : std::next(it);
+            if (unit < first || unit > last) {
+                images.erase(it->first);
+                it = layouts.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
@@ -974,12 +1023,14 @@ void TextArea::set_cursor_color(const QColor &color)
 void TextArea::set_text_color(const QColor &color)
 {
     d->text_color = color;
+    d->images.clear();
     viewport()->update();
 }
 
 void TextArea::set_background_color(const QColor &color)
 {
     d->background_color = color;
+    d->images.clear();
     viewport()->update();
 }
 
@@ -1072,7 +1123,8 @@ void TextArea::paintEvent(QPaintEvent *event)
     const QColor background =
         d->background_color.isValid() ? d->background_color : pal.color(QPalette::Base);
     painter.fillRect(event->rect(), background);
-    painter.setPen(d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text));
+    const QColor foreground = d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text);
+    painter.setPen(foreground);
 
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     QTextCharFormat selected;
@@ -1117,7 +1169,14 @@ void TextArea::paintEvent(QPaintEvent *event)
         add_ranges(d->selection, selected);
         if (has_preedit)
             formats.append({preedit_at, int(d->preedit.size()), preedit_format});
-        l->draw(&painter, QPointF(side_margin, y), formats);
+        const int unit_height = l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
+                                                         d->row_height({unit, l->lineCount() - 1})
+                                                   : d->row_height({unit, 0});
+        if (formats.isEmpty())
+            painter.drawPixmap(
+                0, y, d->unit_image({line, chunk}, l, unit_height, background, foreground));
+        else
+            l->draw(&painter, QPointF(side_margin, y), formats);
 
         // A selected or highlighted line end shows as a small box after the line.
         if (chunk + 1 == d->chunk_count(line) && l->lineCount() > 0) {
@@ -1146,10 +1205,9 @@ void TextArea::paintEvent(QPaintEvent *event)
                                  color);
             }
         }
-        y += l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
-                                      d->row_height({unit, l->lineCount() - 1})
-                                : d->row_height({unit, 0});
+        y += unit_height;
     }
+    d->trim_images(d->top.unit, unit - 1);
     d->trim_layouts();
 }
 
@@ -1501,6 +1559,8 @@ void TextArea::scrollContentsBy(int, int)
 void TextArea::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        d->images.clear();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         d->forget_layouts();
         d->sync_scrollbar();

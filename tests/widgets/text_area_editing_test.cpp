@@ -589,6 +589,33 @@ private Q_SLOTS:
         QVERIFY(!caret_shown());
     }
 
+    void drawing_follows_edits_and_colours()
+    {
+        area->set_background_color(Qt::white);
+        area->set_text_color(Qt::black);
+        area->set_text(QStringLiteral("MMMM"));
+        const QRect first_four(area->cursor_rect({1, 0}).topLeft(),
+                               area->cursor_rect({1, 4}).bottomLeft());
+        const auto count_pixels = [&](const QRect &rect, auto &&matches) {
+            const QImage image = area->viewport()->grab().toImage();
+            int count = 0;
+            for (int x = rect.left(); x < rect.right(); ++x) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    count += matches(image.pixelColor(x, y)) ? 1 : 0;
+            }
+            return count;
+        };
+        const auto dark = [](const QColor &c) { return c.lightness() < 100; };
+        const auto red = [](const QColor &c) {
+            return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        };
+        QVERIFY(count_pixels(first_four, dark) > 0);
+        area->set_text_color(Qt::red);
+        QVERIFY(count_pixels(first_four, red) > 0);
+        area->insert_text({1, 0}, QStringLiteral("    "));
+        QCOMPARE(count_pixels(first_four, red), 0);
+    }
+
     void special_characters_draw_as_blanks_on_one_row_data()
     {
         QTest::addColumn<QChar>("character");
