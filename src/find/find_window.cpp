@@ -1,9 +1,10 @@
 #include "app/text_editor.h"
 
 #include "find/find_entry.h"
-#include "find/right_press_filter.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
+#include "ui/right_button_binding.h"
+#include "ui/widget_colours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,16 +31,6 @@ constexpr int row_padding = 5;
 constexpr int button_padding = 5;
 constexpr int button_text_padding = 10;
 constexpr int entry_width_in_characters = 30;
-
-// Sets palette roles of one widget to the given colours; its children inherit them.
-void set_colours(QWidget *widget,
-                 std::initializer_list<std::pair<QPalette::ColorRole, QString>> colours)
-{
-    QPalette palette = widget->palette();
-    for (const auto &[role, colour] : colours)
-        palette.setColor(role, QColor(colour));
-    widget->setPalette(palette);
-}
 
 // The outer width of a line edit showing a given number of average characters of its font,
 // frame and inner margins included, as the style measures a line edit.
@@ -107,8 +98,7 @@ void TextEditor::find_text()
     entry->setMaxLength(std::numeric_limits<int>::max());
     // The right button posts the shared find menu instead of the entry's own.
     entry->setContextMenuPolicy(Qt::PreventContextMenu);
-    entry->installEventFilter(
-        new RightPressFilter(entry, [this](QMouseEvent *event) { show_find_context_menu(event); }));
+    new RightButtonBinding(entry, [this](QMouseEvent *event) { show_find_context_menu(event); });
     QObject::connect(entry, &QLineEdit::returnPressed, window, [this] { execute_find(); });
     rows->addWidget(entry, 0, Qt::AlignHCenter);
 
