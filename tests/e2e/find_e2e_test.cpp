@@ -87,11 +87,11 @@ private:
             if (!same_colour(image.pixel(x, blue.top()), "#f2f2f2"))
                 right = x;
         }
+        if (right < 0)
+            return {};
         int left = right;
         while (left > blue.right() && !same_colour(image.pixel(left - 1, blue.top()), "#f2f2f2"))
             --left;
-        if (right < 0)
-            return {};
         return {(left + right) / 2, blue.center().y()};
     }
 
@@ -121,17 +121,7 @@ private Q_SLOTS:
         const QString find_window = open_find_window();
         QVERIFY2(!find_window.isEmpty(), "no find window");
 
-        // The window manager may still be placing it when it first shows: wait until it
-        // stands still.
-        const QRect expected(centred_corner(area, find_size), find_size);
-        QRect geometry;
-        XSession::wait_until(
-            [&] {
-                const QRect previous = geometry;
-                geometry = session->window_geometry(find_window);
-                return geometry == expected || (geometry == previous && !geometry.isEmpty());
-            },
-            wait_ms, 100);
+        const QRect geometry = settled_geometry(*session, find_window, wait_ms);
         QCOMPARE(geometry.size(), find_size);
 
         // The rows stand at the top: the bottom of the window is its background alone.
@@ -148,13 +138,11 @@ private Q_SLOTS:
         // A second "查找" opens another window at the same place; the first stays open.
         const QString second = open_find_window();
         QVERIFY2(!second.isEmpty(), "no second find window");
-        XSession::wait_until([&] { return session->window_geometry(second) == geometry; }, wait_ms,
-                             100);
-        QCOMPARE(session->window_geometry(second), geometry);
+        QCOMPARE(settled_geometry(*session, second, wait_ms), geometry);
         QCOMPARE(session->find_windows(QStringLiteral("^查找$")).size(), 2);
 
         // The inside of the window, not its frame, stands at the centred place.
-        QCOMPARE(geometry.topLeft(), expected.topLeft());
+        QCOMPARE(geometry.topLeft(), centred_corner(area, find_size));
     }
 
     void current_match_is_highlighted_and_stepped()
@@ -181,7 +169,7 @@ private Q_SLOTS:
                      },
                      wait_ms, 100),
                  "no #cde8ff highlight in the editing area after Return");
-        // One word on the first line of the text.
+        // One word on the first line of the text, the other match not highlighted.
         QVERIFY(first.top() < area.top() + 60);
         QVERIFY(first.width() > 20 && first.width() < 200);
         QVERIFY(first.height() > 10 && first.height() < 60);

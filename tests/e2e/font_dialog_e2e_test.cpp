@@ -42,11 +42,11 @@ private:
         int top = 0;
         while (top < image.height() && !same_colour(image.pixel(x, top), "#ffffff"))
             ++top;
+        if (top == image.height())
+            return {};
         int bottom = top;
         while (bottom + 1 < image.height() && same_colour(image.pixel(x, bottom + 1), "#ffffff"))
             ++bottom;
-        if (top == image.height())
-            return {};
         return QRect(QPoint(side_margin, top), QPoint(x, bottom));
     }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QString dialog = session->wait_for_window(title, wait_ms);
         QVERIFY2(!dialog.isEmpty(), session->last_error());
 
-        const QRect geometry = session->window_geometry(dialog);
+        const QRect geometry = settled_geometry(*session, dialog, wait_ms);
         QCOMPARE(geometry.size(), size);
 
         // Nothing stands in the side margins nor below the buttons: the background shows.

@@ -107,6 +107,19 @@ bool MainWindowView::choose(int title, int item, int timeout_ms)
     return session.key(QStringLiteral("Return")) || fail(QString::fromUtf8(session.last_error()));
 }
 
+QRect settled_geometry(XSession &session, const QString &window, int timeout_ms)
+{
+    QRect geometry;
+    const bool settled = XSession::wait_until(
+        [&] {
+            const QRect previous = geometry;
+            geometry = session.window_geometry(window);
+            return !geometry.isEmpty() && geometry == previous;
+        },
+        timeout_ms, 100);
+    return settled ? geometry : QRect();
+}
+
 QPoint centred_corner(const QRect &area, const QSize &child)
 {
     return {area.x() + floor_half(area.width()) - floor_half(child.width()),

@@ -46,6 +46,10 @@ private:
     QByteArray error_text;
 };
 
+// The inside of a window once the window manager has stopped moving it: the same on two
+// looks in a row. Empty on timeout.
+QRect settled_geometry(XSession &session, const QString &window, int timeout_ms);
+
 // The top-left corner of a child window of the given size centred over an area, dividing
 // with the floor of the quotient.
 QPoint centred_corner(const QRect &area, const QSize &child);
