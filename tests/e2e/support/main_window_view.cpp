@@ -9,6 +9,8 @@ constexpr int title_gap = 10;
 // the menu's grey once it shows (its item texts take up the rest).
 constexpr int drop_down_top = 4;
 constexpr int drop_down_rows = 12;
+// "文件", "编辑" and "字体".
+constexpr int menu_titles = 3;
 
 int floor_half(int value)
 {
@@ -63,10 +65,12 @@ bool MainWindowView::wait_until_drawn(int timeout_ms)
             if (bar_height == 0 || bar_height == shot.height())
                 return false;
             titles = ink_groups(shot, bar_height);
-            return !titles.isEmpty();
+            return titles.size() == menu_titles;
         },
         timeout_ms, 100);
-    return drawn || fail(QStringLiteral("the main window shows no menu bar"));
+    return drawn ||
+           fail(
+               QStringLiteral("the main window shows no menu bar with %1 titles").arg(menu_titles));
 }
 
 QRect MainWindowView::area_below_menu_bar()
