@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,50 @@ bool splits_pair(QStringView text, qsizetype index)
     return index > 0 && index < text.size() && text[index].isLowSurrogate()
            && text[index - 1].isHighSurrogate();
 }
+
+// Finds a term in line texts in time linear in both. QString::indexOf compares a long term
+// almost in full at nearly every place of a text that the term nearly matches everywhere (a
+// term of 100,000 characters took minutes in a line of 400,000), and the standard library's
+// Boyer-Moore searcher takes quadratic time to prepare such a term; Knuth-Morris-Pratt does
+// neither. Short terms keep QString::indexOf, which is faster for them.
+class TermSearcher
+{
+public:
+    explicit TermSearcher(QStringView term) : term_(term)
+    {
+        if (term.size() <= short_term)
+            return;
+        // border_[i]: length of the longest proper prefix of term[0..i] that ends at i.
+        border_.resize(size_t(term.size()));
+        qsizetype k = 0;
+        for (qsizetype i = 1; i < term.size(); ++i) {
+            while (k > 0 && term[i] != term[k])
+                k = border_[size_t(k - 1)];
+            if (term[i] == term[k])
+                ++k;
+            border_[size_t(i)] = k;
+        }
+    }
+
+    qsizetype index_in(QStringView text, qsizetype from) const
+    {
+        if (border_.empty())
+            return text.indexOf(term_, from);
+        qsizetype k = 0;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
+            while (k > 0 && text[i] != term_[k])
+                k = border_[size_t(k - 1)];
+            if (text[i] == term_[k] && ++k == term_.size())
+                return i - k + 1;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr qsizetype short_term = 64;
+    QStringView term_;
+    std::vector<qsizetype> border_;
+};
 
 }  // namespace
 
@@ -247,13 +292,14 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
     const int breaks = int(parts.size()) - 1;
     const QStringView head = parts.front();
     const QStringView tail = parts.back();
+    const TermSearcher searcher(head);
 
     for (int line = s.line; line <= line_count() && line <= limit.line; ++line) {
         const QString &text = lines_[size_t(line - 1)].text;
         const qsizetype min_index = line == s.line ? utf16_index(line, s.column) : 0;
         if (breaks == 0) {
-            for (qsizetype i = text.indexOf(head, min_index); i >= 0;
-                 i = text.indexOf(head, i + 1)) {
+            for (qsizetype i = searcher.index_in(text, min_index); i >= 0;
+                 i = searcher.index_in(text, i + 1)) {
                 if (splits_pair(text, i))
                     continue;
                 const TextPosition end{line, column_of(line, int(i + head.size()))};
@@ -295,13 +341,14 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
     const QStringView tail = parts.back();
 
     if (breaks == 0) {
+        const TermSearcher searcher(head);
         for (int line = 1; line <= line_count(); ++line) {
             const Line &l = lines_[size_t(line - 1)];
             int counted_index = 0;
             int counted_column = 0;
-            for (qsizetype i = l.text.indexOf(head); i >= 0;) {
+            for (qsizetype i = searcher.index_in(l.text, 0); i >= 0;) {
                 if (splits_pair(l.text, i)) {
-                    i = l.text.indexOf(head, i + 1);
+                    i = searcher.index_in(l.text, i + 1);
                     continue;
                 }
                 if (l.has_surrogates) {
@@ -312,7 +359,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
                     counted_column = int(i);
                 }
                 matches.append({line, counted_column});
-                i = l.text.indexOf(head, i + head.size());
+                i = searcher.index_in(l.text, i + head.size());
             }
         }
         return matches;
