@@ -100,9 +100,10 @@ public:
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                             QFile::ExeOther);
+        // Open to everyone, so that a call made as an unprivileged user is recorded too.
         QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther);
+                                                  QFile::WriteOther | QFile::ExeOther);
         qputenv("PATH", QFile::encodeName(folder_.path()));
     }
     StandInLp(const StandInLp &) = delete;
