@@ -30,6 +30,18 @@ bool splits_pair(QStringView text, qsizetype index)
            && text[index - 1].isHighSurrogate();
 }
 
+// QString::startsWith and endsWith find no empty text in a null string, and an empty line
+// may be one; here every line holds the empty text at both ends.
+bool starts_with(QStringView text, QStringView part)
+{
+    return text.size() >= part.size() && text.first(part.size()) == part;
+}
+
+bool ends_with(QStringView text, QStringView part)
+{
+    return text.size() >= part.size() && text.last(part.size()) == part;
+}
+
 // Finds a term in line texts in time linear in both. QString::indexOf compares a long term
 // almost in full at nearly every place of a text that the term nearly matches everywhere (a
 // term of 100,000 characters took minutes in a line of 400,000), and the standard library's
@@ -310,14 +322,14 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
             continue;
         }
         const qsizetype i = text.size() - head.size();
-        if (i < min_index || !text.endsWith(head) || splits_pair(text, i))
+        if (i < min_index || !ends_with(text, head) || splits_pair(text, i))
             continue;
         const int last = line + breaks;
         bool matches = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
         for (int k = 1; matches && k < breaks; ++k)
             matches = lines_[size_t(line + k - 1)].text == parts[k];
         if (matches && last <= line_count())
-            matches = lines_[size_t(last - 1)].text.startsWith(tail);
+            matches = starts_with(lines_[size_t(last - 1)].text, tail);
         if (!matches)
             continue;
         const TextPosition end = last > line_count()
@@ -371,14 +383,14 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
         const qsizetype i = text.size() - head.size();
         const qsizetype floor = min_index;
         min_index = 0;
-        if (i < floor || !text.endsWith(head) || splits_pair(text, i))
+        if (i < floor || !ends_with(text, head) || splits_pair(text, i))
             continue;
         const int last = line + breaks;
         bool matches_here = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
         for (int k = 1; matches_here && k < breaks; ++k)
             matches_here = lines_[size_t(line + k - 1)].text == parts[k];
         if (matches_here && last <= line_count())
-            matches_here = lines_[size_t(last - 1)].text.startsWith(tail);
+            matches_here = starts_with(lines_[size_t(last - 1)].text, tail);
         if (!matches_here)
             continue;
         matches.append({line, column_of(line, int(i))});
