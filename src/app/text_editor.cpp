@@ -5,6 +5,7 @@
 #include "ui/menu_style.h"
 #include "ui/palette.h"
 #include "ui/right_button_binding.h"
+#include "ui/widget_colours.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -23,17 +24,6 @@ constexpr int top_padding_height = 4;
 constexpr int outer_margin = 6;
 constexpr int border_width = 1;
 constexpr int menu_font_size = 12;
-
-// A frame that paints its whole area in one colour.
-QFrame *coloured_frame(QWidget *parent, const QString &colour)
-{
-    auto *frame = new QFrame(parent);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    frame->setPalette(palette);
-    frame->setAutoFillBackground(true);
-    return frame;
-}
 
 QMenu *create_menu(const QString &title, QWidget *parent, const QFont &font)
 {
@@ -84,9 +74,7 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     border_color = initial_border_color;
     fg_text = initial_fg_text;
     highlight_bg = initial_highlight_bg;
-    QPalette window_palette = master->palette();
-    window_palette.setColor(QPalette::Window, QColor(bg_window));
-    master->setPalette(window_palette);
+    set_colours(master, {{QPalette::Window, bg_window}});
     master->setAutoFillBackground(true);
 
     current_font_family = QStringLiteral("新宋体");

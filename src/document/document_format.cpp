@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 #endif
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -24,24 +25,58 @@ bool is_ascii(QByteArrayView bytes)
     return true;
 }
 
-// UTF-8 has no form for a lone surrogate; Qt would write "?", the Unicode Standard
-// recommends U+FFFD, which reads back as the same character.
-QString with_lone_surrogates_replaced(QStringView text)
+// True when the four UTF-16 units at p are all ASCII.
+bool four_ascii_units(const char16_t *p)
 {
-    QString replaced = text.toString();
-    for (qsizetype i = 0; i < replaced.size(); ++i) {
-        const QChar c = replaced[i];
-        if (c.isHighSurrogate() && i + 1 < replaced.size() && replaced[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            replaced[i] = QChar::ReplacementCharacter;
-    }
-    return replaced;
+    quint64 units;
+    std::memcpy(&units, p, sizeof units);
+    return (units & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
-QByteArray utf8(QStringView text)
+// UTF-8 in one pass, with the line ending applied on the way. UTF-8 has no form for a lone
+// surrogate; Qt would write "?", the Unicode Standard recommends U+FFFD, which reads back as
+// the same character.
+QByteArray utf8(QStringView text, LineEnding line_ending)
 {
-    return text.isValidUtf16() ? text.toUtf8() : with_lone_surrogates_replaced(text).toUtf8();
+    const bool crlf = line_ending == LineEnding::crlf;
+    // At most three bytes a unit, or four for a line feed that gains a carriage return.
+    QByteArray bytes(text.size() * (crlf ? 4 : 3), Qt::Uninitialized);
+    char *out = bytes.data();
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    for (const char16_t *p = begin; p < end;) {
+        if (!crlf && end - p >= 4 && four_ascii_units(p)) {
+            for (int k = 0; k < 4; ++k)
+                *out++ = char(p[k]);
+            p += 4;
+            continue;
+        }
+        char32_t c = *p++;
+        if (c < 0x80) {
+            if (crlf && c == u'\n' && (p - 1 == begin || p[-2] != u'\r'))
+                *out++ = '\r';
+            *out++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        } else {
+            if (QChar::isSurrogate(c))
+                c = QChar::ReplacementCharacter;
+            *out++ = char(0xE0 | (c >> 12));
+        }
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
 }
 
 }  // namespace
@@ -86,19 +121,5 @@ QString decode_document(QByteArrayView bytes)
 
 QByteArray encode_document(QStringView text, LineEnding line_ending)
 {
-    if (line_ending == LineEnding::lf)
-        return utf8(text);
-
-    QString converted;
-    converted.reserve(text.size() + text.count(u'\n'));
-    qsizetype done = 0;
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
-        converted.append(text.mid(done, i - done));
-        if (i == 0 || text[i - 1] != u'\r')
-            converted.append(u'\r');
-        converted.append(u'\n');
-        done = i + 1;
-    }
-    converted.append(text.mid(done));
-    return utf8(converted);
+    return utf8(text, line_ending);
 }

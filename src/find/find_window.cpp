@@ -1,8 +1,10 @@
 #include "app/text_editor.h"
 
-#include "find/right_press_filter.h"
+#include "find/find_entry.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
+#include "ui/right_button_binding.h"
+#include "ui/widget_colours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,18 +32,8 @@ constexpr int button_padding = 5;
 constexpr int button_text_padding = 10;
 constexpr int entry_width_in_characters = 30;
 
-// Sets palette roles of one widget to the given colours; its children inherit them.
-void set_colours(QWidget *widget,
-                 std::initializer_list<std::pair<QPalette::ColorRole, QString>> colours)
-{
-    QPalette palette = widget->palette();
-    for (const auto &[role, colour] : colours)
-        palette.setColor(role, QColor(colour));
-    widget->setPalette(palette);
-}
-
-// The entry's outer width for a given number of average characters of its font, frame and
-// inner margins included, as the style measures a line edit.
+// The outer width of a line edit showing a given number of average characters of its font,
+// frame and inner margins included, as the style measures a line edit.
 int entry_width(const QLineEdit *entry, int characters)
 {
     const int text_width = entry->fontMetrics().averageCharWidth() * characters;
@@ -89,6 +81,8 @@ void TextEditor::find_text()
     auto *rows = new QVBoxLayout(window);
     rows->setContentsMargins(0, row_padding, 0, row_padding);
     rows->setSpacing(2 * row_padding);
+    // The window keeps the size it was given, whatever its rows ask for.
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto *label = new QLabel(QStringLiteral("查找:"), window);
     find_label = label;
@@ -96,16 +90,15 @@ void TextEditor::find_text()
     set_colours(label, {{QPalette::Window, bg_window}, {QPalette::WindowText, fg_text}});
     rows->addWidget(label, 0, Qt::AlignHCenter);
 
-    auto *entry = new QLineEdit(window);
+    auto *entry = new FindEntry(window);
     find_entry = entry;
     entry->setFont(menu_font);
+    entry->set_preferred_width(entry_width(entry, entry_width_in_characters));
     set_colours(entry, {{QPalette::Base, bg_editor}, {QPalette::Text, fg_text}});
     entry->setMaxLength(std::numeric_limits<int>::max());
-    entry->setFixedWidth(entry_width(entry, entry_width_in_characters));
     // The right button posts the shared find menu instead of the entry's own.
     entry->setContextMenuPolicy(Qt::PreventContextMenu);
-    entry->installEventFilter(
-        new RightPressFilter(entry, [this](QMouseEvent *event) { show_find_context_menu(event); }));
+    new RightButtonBinding(entry, [this](QMouseEvent *event) { show_find_context_menu(event); });
     QObject::connect(entry, &QLineEdit::returnPressed, window, [this] { execute_find(); });
     rows->addWidget(entry, 0, Qt::AlignHCenter);
 

@@ -5,6 +5,7 @@
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
 #include "ui/white_space.h"
+#include "ui/widget_colours.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -52,21 +53,12 @@ constexpr int button_chars = 7;
 constexpr int button_padding = 4;
 constexpr int button_gap = 30;
 
-void set_colours(QWidget *widget, QPalette::ColorRole background, const QString &bg,
-                 QPalette::ColorRole foreground, const QString &fg)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(background, QColor(bg));
-    palette.setColor(foreground, QColor(fg));
-    widget->setPalette(palette);
-}
-
 QFrame *make_frame(QWidget *parent, const QString &name, const QString &bg)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAutoFillBackground(true);
-    set_colours(frame, QPalette::Window, bg, QPalette::WindowText, bg);
+    set_colours(frame, {{QPalette::Window, bg}, {QPalette::WindowText, bg}});
     return frame;
 }
 
@@ -90,7 +82,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     d.dialog->setAttribute(Qt::WA_DeleteOnClose);
     d.dialog->setWindowTitle(shape.title);
     d.dialog->setAutoFillBackground(true);
-    set_colours(d.dialog, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
+    set_colours(d.dialog,
+                {{QPalette::Window, editor.bg_window}, {QPalette::WindowText, editor.fg_text}});
 
     // Place from the main window's geometry as it is once pending layout work is done.
     QCoreApplication::sendPostedEvents();
@@ -104,7 +97,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     d.label = new QLabel(shape.prompt, d.dialog);
     d.label->setObjectName(QStringLiteral("label"));
     d.label->setFont(editor.menu_font);
-    set_colours(d.label, QPalette::Window, editor.bg_window, QPalette::WindowText, editor.fg_text);
+    set_colours(d.label,
+                {{QPalette::Window, editor.bg_window}, {QPalette::WindowText, editor.fg_text}});
     column->addSpacing(8);
     column->addWidget(d.label, 0, Qt::AlignLeft);
     column->addSpacing(2);
@@ -112,7 +106,7 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     d.entry = new QLineEdit(shape.value, d.dialog);
     d.entry->setObjectName(QStringLiteral("entry"));
     d.entry->setFont(editor.menu_font);
-    set_colours(d.entry, QPalette::Base, editor.bg_editor, QPalette::Text, editor.fg_text);
+    set_colours(d.entry, {{QPalette::Base, editor.bg_editor}, {QPalette::Text, editor.fg_text}});
     column->addWidget(d.entry);
 
     if (shape.has_message) {
@@ -121,8 +115,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
         QFont message_font(QStringLiteral("Microsoft YaHei UI"));
         message_font.setPointSize(9);
         d.error_label->setFont(message_font);
-        set_colours(d.error_label, QPalette::Window, editor.bg_window, QPalette::WindowText,
-                    QStringLiteral("#d13438"));
+        set_colours(d.error_label, {{QPalette::Window, editor.bg_window},
+                                    {QPalette::WindowText, QStringLiteral("#d13438")}});
         // An empty message keeps its line, so that the buttons do not move when it appears.
         d.error_label->setMinimumHeight(QFontMetrics(message_font).height());
         column->addSpacing(2);

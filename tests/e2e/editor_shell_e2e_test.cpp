@@ -1,6 +1,5 @@
 #include "support/x_session.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -36,25 +35,48 @@ private:
     // The top of the area below the menu bar, in window coordinates.
     static int inner_top(const QImage &image) { return image.height() - inner_height; }
 
+    // Pixels of black text; the blue caret, which blinks, is not counted.
     static int dark_pixels(const QImage &image, const QRect &rect)
     {
         int count = 0;
         const QRect area = rect.intersected(image.rect());
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x)
-                count += qGray(image.pixel(x, y)) < 128;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))) < 128;
+            }
         }
         return count;
     }
 
-    // Opens "文件" with the pointer and chooses its last item, "退出", with the keys.
-    void choose_exit()
+    // Opens a menu of the bar with the pointer and chooses its last item with the keys:
+    // "退出" in "文件" (at x = 20), "查找" in "编辑" (at x = 72). The keys wait until the
+    // menu shows: sent earlier, they would reach the main window instead.
+    void choose_last_item(int menu_x)
     {
         const QImage image = settled_window_image();
-        QVERIFY(session->click(window, {20, inner_top(image) / 2}));
+        const int top = inner_top(image);
+        QVERIFY(session->click(window, {menu_x, top / 2}));
+        const QPoint below_entry =
+            session->window_geometry(window).topLeft() + QPoint(menu_x, top + 20);
+        QVERIFY2(
+            XSession::wait_until(
+                [&] { return same_colour(session->grab_screen().pixel(below_entry), "#f0f0f0"); },
+                wait_ms, 100),
+            "the menu did not open");
         QVERIFY(session->key(QStringLiteral("Up")));
         QVERIFY(session->key(QStringLiteral("Return")));
     }
+
+    // Waits for the exit question and gives it the keyboard.
+    void wait_for_question()
+    {
+        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QVERIFY2(!question.isEmpty(), session->last_error());
+        QVERIFY2(session->activate(question), session->last_error());
+    }
+
+    void choose_exit() { choose_last_item(20); }
 
 private Q_SLOTS:
     void init()
@@ -64,6 +86,8 @@ private Q_SLOTS:
         QVERIFY2(session->start_editor(), session->last_error());
         window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
         QVERIFY2(!window.isEmpty(), session->last_error());
+        // Keys typed before the window manager has handed over the keyboard would be lost.
+        QVERIFY2(session->activate(window), session->last_error());
     }
 
     void cleanup() { session.reset(); }
@@ -104,10 +128,6 @@ private Q_SLOTS:
             QCOMPARE(colour_name(image.pixel(border_left + 1, y)), QStringLiteral("#ffffff"));
         for (int x = border_left + 1; x < border_right - 40; ++x)
             QCOMPARE(colour_name(image.pixel(x, border_top + 1)), QStringLiteral("#ffffff"));
-
-        const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
-        if (!screenshot.isEmpty())
-            QVERIFY(image.save(screenshot, "PNG"));
     }
 
     void typed_text_appears()
@@ -118,15 +138,21 @@ private Q_SLOTS:
 
         QVERIFY(session->click(window, {400, inner_top(before) + 300}));
         QVERIFY(session->type_text(QStringLiteral("Hello, 文本编辑器")));
+        // Done once the text shows and two screenshots in a row agree on it.
         QImage after;
+        int previous_count = -1;
         const bool drawn = XSession::wait_until(
             [&] {
                 after = session->grab_window(window);
-                return dark_pixels(after, text_top) > 100;
+                const int count = dark_pixels(after, text_top);
+                const bool settled = count > 100 && count == previous_count;
+                previous_count = count;
+                return settled;
             },
-            wait_ms, 100);
+            wait_ms, 200);
         QVERIFY2(drawn, "no text appeared at the top of the editing area");
 
+        // EDITOR_SCREENSHOT=path keeps this view of the editor (the README's picture).
         const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
         if (!screenshot.isEmpty())
             QVERIFY(after.save(screenshot, "PNG"));
@@ -155,16 +181,32 @@ private Q_SLOTS:
 
     void close_request_ends_the_program_data()
     {
-        QTest::addColumn<bool>("menu_open");
-        QTest::newRow("main window alone") << false;
-        QTest::newRow("pop-up menu open") << true;
+        QTest::addColumn<QString>("also_open");
+        QTest::newRow("main window alone") << "";
+        QTest::newRow("unsaved text") << "text";
+        QTest::newRow("pop-up menu open") << "menu";
+        QTest::newRow("find windows open") << "find";
     }
 
     void close_request_ends_the_program()
     {
-        QFETCH(bool, menu_open);
+        QFETCH(QString, also_open);
         const QImage image = settled_window_image();
-        if (menu_open) {
+        if (also_open == QLatin1String("text")) {
+            QVERIFY(session->click(window, {400, inner_top(image) + 300}));
+            QVERIFY(session->type_text(QStringLiteral("never saved")));
+        }
+        if (also_open == QLatin1String("find")) {
+            for (int count = 1; count <= 2; ++count) {
+                choose_last_item(72);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY(XSession::wait_until(
+                    [&] { return session->find_windows(QStringLiteral("^查找$")).size() == count; },
+                    wait_ms, 100));
+            }
+        }
+        if (also_open == QLatin1String("menu")) {
             const QPoint inside(500, inner_top(image) + 300);
             QVERIFY(session->click(window, inside, 3));
             const QPoint corner = session->window_geometry(window).topLeft() + inside;
@@ -186,8 +228,9 @@ private Q_SLOTS:
     void exit_with_ok_ends_the_program()
     {
         choose_exit();
-        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
-                 session->last_error());
+        wait_for_question();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
         int status = -1;
         QVERIFY2(session->wait_for_editor_exit(wait_ms, &status), session->last_error());
@@ -197,8 +240,9 @@ private Q_SLOTS:
     void exit_with_escape_keeps_the_program()
     {
         choose_exit();
-        QVERIFY2(!session->wait_for_window(QStringLiteral("^退出$"), wait_ms).isEmpty(),
-                 session->last_error());
+        wait_for_question();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(session->key(QStringLiteral("Escape")));
         QVERIFY(XSession::wait_until(
             [&] { return session->find_windows(QStringLiteral("^退出$")).isEmpty(); }, wait_ms,

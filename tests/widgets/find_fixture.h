@@ -3,11 +3,9 @@
 #include "app/text_editor.h"
 #include "text/text_area.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QStringList>
 #include <QTest>
 
@@ -20,22 +18,8 @@ struct FindFixture
 
     explicit FindFixture(const QString &text = {})
     {
-        if (!editor.find_menu) {
-            // The shared pop-up menu of the find entries, as the editor's construction makes
-            // it.
-            editor.find_menu = new QMenu(&master);
-            QObject::connect(editor.find_menu->addAction(QStringLiteral("复制")),
-                             &QAction::triggered, &master, [this] { editor.copy_find_text(); });
-            QObject::connect(editor.find_menu->addAction(QStringLiteral("粘贴")),
-                             &QAction::triggered, &master, [this] { editor.paste_find_text(); });
-        }
-        if (editor.highlight_bg.isEmpty()) {
-            editor.bg_window = QStringLiteral("#f2f2f2");
-            editor.bg_editor = QStringLiteral("#ffffff");
-            editor.fg_text = QStringLiteral("#000000");
-            editor.highlight_bg = QStringLiteral("#cde8ff");
-        }
         editor.text_area->set_text(text);
+        editor.text_area->set_cursor_position({1, 0});
         master.resize(800, 600);
         master.show();
         QVERIFY(QTest::qWaitForWindowExposed(&master));

@@ -137,6 +137,7 @@ private Q_SLOTS:
         fixture.open_find_window();
         run(fixture, QStringLiteral("find cat"));
         TextArea *area = fixture.area();
+        // "打开" replaces the whole text in one edit, as set_text does.
         if (edit == QLatin1String("insert"))
             area->insert_text({2, 0}, QStringLiteral("zz"));
         else if (edit == QLatin1String("type a cat"))
@@ -144,11 +145,12 @@ private Q_SLOTS:
         else if (edit == QLatin1String("delete line 1"))
             area->delete_text({1, 0}, {2, 0});
         else if (edit == QLatin1String("new"))
-            area->delete_text({1, 0}, area->buffer().end_of_text());
+            fixture.editor.new_file();
         else if (edit == QLatin1String("open"))
             area->set_text(QStringLiteral("one\ntwo\nthree"));
         else if (edit == QLatin1String("open short"))
             area->set_text(QStringLiteral("a\nb"));
+        area->set_cursor_position({1, 0});
         run(fixture, command);
 
         QCOMPARE(fixture.highlighted(), highlighted);
@@ -183,6 +185,30 @@ private Q_SLOTS:
         fixture.editor.execute_find();
         QCOMPARE(fixture.editor.find_matches.size(), count);
         QCOMPARE(fixture.highlighted(), highlighted);
+    }
+
+    void the_current_match_is_scrolled_into_view_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("line");
+
+        QTest::newRow("find shows the first, far down") << "find needle" << 400;
+        QTest::newRow("previous shows the last, at the end") << "previous needle" << 999;
+    }
+
+    void the_current_match_is_scrolled_into_view()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, line);
+
+        QStringList lines(1000, QStringLiteral("hay"));
+        lines[399] = lines[998] = QStringLiteral("hay needle");
+        FindFixture fixture(lines.join(QLatin1Char('\n')));
+        fixture.open_find_window();
+        run(fixture, command);
+        QCOMPARE(fixture.cursor(), QStringLiteral("%1:4").arg(line));
+        const QRect viewport = fixture.area()->viewport()->rect();
+        QVERIFY(viewport.contains(fixture.area()->cursor_rect({line, 4})));
     }
 
     // The current match is marked by the highlight and the cursor, never by selecting it.

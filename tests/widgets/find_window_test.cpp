@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QWindow>
 
@@ -75,10 +76,13 @@ private Q_SLOTS:
         QCOMPARE(editor.find_entry->palette().color(QPalette::Text), QColor(editor.fg_text));
         QTRY_VERIFY(editor.find_entry->hasFocus());
 
-        // 30 average characters of the entry's font, plus its frame.
+        // 30 average characters of the entry's font, plus its frame; less only where the
+        // window is narrower.
         const int characters = QFontMetrics(editor.menu_font).averageCharWidth() * 30;
-        QVERIFY(editor.find_entry->width() >= characters);
-        QVERIFY(editor.find_entry->width() <= characters + 16);
+        const int entry_width = editor.find_entry->sizeHint().width();
+        QVERIFY(entry_width >= characters);
+        QVERIFY(entry_width <= characters + 16);
+        QCOMPARE(editor.find_entry->width(), qMin(entry_width, 400));
 
         QCOMPARE(editor.previous_button->text(), QStringLiteral("上一个"));
         QCOMPARE(editor.find_button->text(), QStringLiteral("查找"));
@@ -90,14 +94,14 @@ private Q_SLOTS:
         QCOMPARE(editor.find_button_frame->width(), editor.next_button->geometry().right() + 1 + 5);
     }
 
-    // The rows keep their sizes, stacked from the top with 5 pixels around each, centred.
+    // The rows keep their sizes, stacked from the top with 5 pixels around each, centred;
+    // a row wider than the window takes the window's width.
     void rows_stay_at_the_top_centred_data()
     {
         QTest::addColumn<QSize>("size");
-        // clang-format off
         QTest::newRow("as opened") << QSize(400, 140);
         QTest::newRow("wider and taller") << QSize(701, 400);
-        // clang-format on
+        QTest::newRow("narrower") << QSize(300, 140);
     }
 
     void rows_stay_at_the_top_centred()
@@ -108,20 +112,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         TextEditor &editor = fixture.editor;
         const QList<QWidget *> rows{editor.find_label, editor.find_entry, editor.find_button_frame};
-        QList<QSize> opened_sizes;
-        for (QWidget *row : rows)
-            opened_sizes << row->size();
 
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
         int top = 0;
-        for (int i = 0; i < rows.size(); ++i) {
-            const QRect geometry = rows[i]->geometry();
-            QCOMPARE(geometry.size(), opened_sizes[i]);
+        for (QWidget *row : rows) {
+            const QRect geometry = row->geometry();
+            const QSize hint = row->sizeHint();
+            QCOMPARE(geometry.size(), QSize(qMin(hint.width(), size.width()), hint.height()));
             QCOMPARE(geometry.top(), top + 5);
             top = geometry.bottom() + 1 + 5;
             QVERIFY2(qAbs(geometry.center().x() * 2 + 1 - size.width()) <= 2,
-                     qPrintable(rows[i]->metaObject()->className()));
+                     row->metaObject()->className());
         }
     }
 

@@ -76,8 +76,11 @@ private Q_SLOTS:
     void menu_posted_at_the_pointer_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::newRow("nothing selected") << 0;
-        QTest::newRow("text selected") << 4;
+        QTest::addColumn<bool>("double_click");
+        QTest::newRow("nothing selected") << 0 << false;
+        QTest::newRow("text selected") << 4 << false;
+        // The second press of a double click would select a word in the text.
+        QTest::newRow("double click, text selected") << 4 << true;
     }
 
     // A press far from the caret posts the menu there and moves neither the caret nor
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void menu_posted_at_the_pointer()
     {
         QFETCH(int, selected);
+        QFETCH(bool, double_click);
         editor->text_area->set_text(QStringLiteral("first line\nsecond line\nthird line"));
         place_caret(2, selected);
         const TextPosition caret = editor->text_area->cursor_position();
@@ -92,9 +96,15 @@ private Q_SLOTS:
         QCOMPARE(selection.size(), selected ? 1 : 0);
 
         const QPoint point(400, 300);
-        right_press(editor->text_area->viewport(), point);
+        if (double_click)
+            QTest::mouseDClick(editor->text_area->viewport(), Qt::RightButton, {},
+                               editor->text_area->cursor_rect({2, 3}).center());
+        else
+            right_press(editor->text_area->viewport(), point);
         QTRY_VERIFY(editor->context_menu->isVisible());
-        QCOMPARE(editor->context_menu->pos(), editor->text_area->viewport()->mapToGlobal(point));
+        if (!double_click)
+            QCOMPARE(editor->context_menu->pos(),
+                     editor->text_area->viewport()->mapToGlobal(point));
         QCOMPARE(editor->text_area->cursor_position(), caret);
         QCOMPARE(editor->text_area->selection_ranges(), selection);
 
@@ -150,48 +160,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected_text");
         QTest::addColumn<QString>("expected_clipboard");
         QTest::addColumn<TextPosition>("expected_caret");
+        QTest::addColumn<bool>("still_selected");
 
         // The text is "alpha beta".
         QTest::newRow("copy a selection") << 0 << 5 << "old"
                                           << "复制"
                                           << "alpha beta\n"
-                                          << "alpha" << TextPosition{1, 5};
+                                          << "alpha" << TextPosition{1, 5} << true;
         QTest::newRow("copy nothing selected") << 3 << 0 << "old"
                                                << "复制"
                                                << "alpha beta\n"
-                                               << "old" << TextPosition{1, 3};
+                                               << "old" << TextPosition{1, 3} << false;
         QTest::newRow("copy nothing to an empty clipboard") << 3 << 0 << ""
                                                             << "复制"
                                                             << "alpha beta\n"
-                                                            << "" << TextPosition{1, 3};
+                                                            << "" << TextPosition{1, 3} << false;
         QTest::newRow("cut a selection") << 6 << 4 << "old"
                                          << "剪切"
                                          << "alpha \n"
-                                         << "beta" << TextPosition{1, 6};
+                                         << "beta" << TextPosition{1, 6} << false;
         QTest::newRow("cut nothing selected") << 6 << 0 << "old"
                                               << "剪切"
                                               << "alpha beta\n"
-                                              << "old" << TextPosition{1, 6};
+                                              << "old" << TextPosition{1, 6} << false;
         QTest::newRow("paste at the caret") << 5 << 0 << "X"
                                             << "粘贴"
                                             << "alphaX beta\n"
-                                            << "X" << TextPosition{1, 6};
+                                            << "X" << TextPosition{1, 6} << false;
         QTest::newRow("paste over a selection") << 0 << 5 << "X"
                                                 << "粘贴"
                                                 << "X beta\n"
-                                                << "X" << TextPosition{1, 1};
+                                                << "X" << TextPosition{1, 1} << false;
         QTest::newRow("paste several lines") << 0 << 0 << "one\ntwo "
                                              << "粘贴"
                                              << "one\ntwo alpha beta\n"
-                                             << "one\ntwo " << TextPosition{2, 4};
+                                             << "one\ntwo " << TextPosition{2, 4} << false;
         QTest::newRow("paste from an empty clipboard") << 0 << 5 << ""
                                                        << "粘贴"
                                                        << "alpha beta\n"
-                                                       << "" << TextPosition{1, 5};
+                                                       << "" << TextPosition{1, 5} << true;
         QTest::newRow("paste from a clipboard without text") << 2 << 0 << "<image>"
                                                              << "粘贴"
                                                              << "alpha beta\n"
-                                                             << "" << TextPosition{1, 2};
+                                                             << "" << TextPosition{1, 2} << false;
     }
 
     // The press is far from the caret: the commands act at the caret, not at the pointer.
@@ -204,6 +215,7 @@ private Q_SLOTS:
         QFETCH(QString, expected_text);
         QFETCH(QString, expected_clipboard);
         QFETCH(TextPosition, expected_caret);
+        QFETCH(bool, still_selected);
 
         if (clipboard == QLatin1String("<image>")) {
             auto *data = new QMimeData;
@@ -221,8 +233,7 @@ private Q_SLOTS:
         QCOMPARE(text(), expected_text);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected_clipboard);
         QCOMPARE(editor->text_area->cursor_position(), expected_caret);
-        if (item != QLatin1String("复制"))
-            QVERIFY(!editor->text_area->has_selection());
+        QCOMPARE(editor->text_area->has_selection(), still_selected);
     }
 
     void cut_then_paste_puts_the_text_back_at_the_caret()
@@ -247,7 +258,7 @@ private Q_SLOTS:
         place_caret(0, 5);
         QTest::keySequence(editor->text_area, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
-        editor->text_area->set_cursor_position({1, 10});
+        QTest::keyClick(editor->text_area, Qt::Key_End);
         QTest::keySequence(editor->text_area, QKeySequence::Paste);
         QCOMPARE(text(), QStringLiteral("alpha betaalpha\n"));
     }

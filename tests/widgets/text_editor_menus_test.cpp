@@ -1,10 +1,15 @@
 #include "app/text_editor.h"
 
+#include "text/text_area.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,6 +42,40 @@ private:
         for (const QAction *action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         return texts;
+    }
+
+    QAction *item(const QString &menu_title, const QString &item_text) const
+    {
+        for (const QAction *entry : editor->menu_bar->actions()) {
+            if (entry->text() != menu_title)
+                continue;
+            for (QAction *action : entry->menu()->actions()) {
+                if (action->text() == item_text)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    // Closes the first modal window that shows, as its title bar's close button would, and
+    // tells what it was: its title, or <open>/<save> for the file dialogs.
+    static void close_modal_when_shown(QString *seen, const std::shared_ptr<bool> &stop)
+    {
+        QTimer::singleShot(10, qApp, [seen, stop] {
+            if (*stop)
+                return;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) {
+                close_modal_when_shown(seen, stop);
+                return;
+            }
+            if (auto *files = qobject_cast<QFileDialog *>(modal))
+                *seen = files->acceptMode() == QFileDialog::AcceptOpen ? QStringLiteral("<open>")
+                                                                       : QStringLiteral("<save>");
+            else
+                *seen = modal->windowTitle();
+            modal->close();
+        });
     }
 
 private Q_SLOTS:
@@ -114,6 +153,69 @@ private Q_SLOTS:
             QVERIFY(!action->isCheckable());
             QCOMPARE(action->font(), editor->menu_font);
         }
+    }
+
+    void items_run_their_operations_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("modal");  // what shows modally, if anything
+
+        QTest::newRow("新建 clears the text") << "文件"
+                                              << "新建"
+                                              << "";
+        QTest::newRow("打开 asks for a file") << "文件"
+                                              << "打开"
+                                              << "<open>";
+        QTest::newRow("保存 asks for a file") << "文件"
+                                              << "保存"
+                                              << "<save>";
+        QTest::newRow("退出 asks first") << "文件"
+                                         << "退出"
+                                         << "退出";
+        QTest::newRow("全选 selects trimmed lines") << "编辑"
+                                                    << "全选"
+                                                    << "";
+        QTest::newRow("查找 opens a find window") << "编辑"
+                                                  << "查找"
+                                                  << "";
+        QTest::newRow("选择字体 opens its dialog") << "字体"
+                                                   << "选择字体"
+                                                   << "选择字体";
+        QTest::newRow("选择字体大小 opens its dialog") << "字体"
+                                                       << "选择字体大小"
+                                                       << "选择字体大小";
+    }
+
+    // Each item is bound to its own operation ("打印" is left out: it would print).
+    void items_run_their_operations()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QString, modal);
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        editor->text_area->set_text(QStringLiteral("  ab  "));
+        QAction *action = this->item(menu, item);
+        QVERIFY(action);
+
+        QString seen;
+        const auto stop = std::make_shared<bool>(false);
+        close_modal_when_shown(&seen, stop);
+        action->trigger();
+        QTest::qWait(20);
+        *stop = true;
+        QCOMPARE(seen, modal);
+
+        const QString text = editor->text_area->buffer().whole_text();
+        QCOMPARE(text, item == QStringLiteral("新建") ? QStringLiteral("\n")
+                                                      : QStringLiteral("  ab  \n"));
+        if (item == QStringLiteral("全选"))
+            QCOMPARE(editor->text_area->selection_ranges(),
+                     (QList<TextRange>{TextRange{{1, 2}, {1, 4}}}));
+        else
+            QVERIFY(!editor->text_area->has_selection());
+        QCOMPARE(!editor->find_window.isNull(), item == QStringLiteral("查找"));
     }
 
     void menus_drawn_in_the_menu_colours_data()

@@ -206,8 +206,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->scrollbar->maximum() > 0);
         QCOMPARE(editor->scrollbar->value(), 0);
 
-        editor->text_area->set_cursor_position({500, 0});
-        editor->text_area->ensure_visible({500, 0});
+        QTest::keyClick(editor->text_area, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(editor->scrollbar->value(), editor->scrollbar->maximum());
     }
 
@@ -220,6 +219,10 @@ private Q_SLOTS:
         // A click into the text gives it the focus.
         QTest::mouseClick(editor->text_area->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
         QTRY_VERIFY(editor->text_area->hasFocus());
+        // Tab is typed, not taken for moving the focus on.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\t\n"));
+        QVERIFY(editor->text_area->hasFocus());
     }
 };
 
