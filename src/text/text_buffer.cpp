@@ -342,6 +342,34 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
     return std::nullopt;
 }
 
+std::vector<bool> TextBuffer::whole_lines_at(const QList<QStringView> &lines) const
+{
+    // Knuth-Morris-Pratt over lines: comparing the lines afresh at each start took time
+    // proportional to the lines of the text times the lines of the term.
+    std::vector<bool> found(lines_.size(), false);
+    if (lines.isEmpty())
+        return found;
+    std::vector<qsizetype> border(size_t(lines.size()), 0);
+    qsizetype k = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        while (k > 0 && lines[i] != lines[k])
+            k = border[size_t(k - 1)];
+        if (lines[i] == lines[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    k = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        while (k > 0 && QStringView(lines_[i].text) != lines[k])
+            k = border[size_t(k - 1)];
+        if (QStringView(lines_[i].text) == lines[k] && ++k == lines.size()) {
+            found[i + 1 - size_t(k)] = true;
+            k = border[size_t(k - 1)];
+        }
+    }
+    return found;
+}
+
 QList<TextPosition> TextBuffer::find_all(const QString &term) const
 {
     QList<TextPosition> matches;
@@ -377,6 +405,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
         return matches;
     }
 
+    const std::vector<bool> inner_lines_at = whole_lines_at(parts.mid(1, breaks - 1));
     qsizetype min_index = 0;
     for (int line = 1; line <= line_count(); ++line) {
         const QString &text = lines_[size_t(line - 1)].text;
@@ -387,8 +416,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
             continue;
         const int last = line + breaks;
         bool matches_here = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
-        for (int k = 1; matches_here && k < breaks; ++k)
-            matches_here = lines_[size_t(line + k - 1)].text == parts[k];
+        matches_here = matches_here && (breaks == 1 || inner_lines_at[size_t(line)]);
         if (matches_here && last <= line_count())
             matches_here = starts_with(lines_[size_t(last - 1)].text, tail);
         if (!matches_here)
