@@ -380,8 +380,8 @@ private Q_SLOTS:
             << QStringLiteral("start\n") + lines + lines + QStringLiteral("end") << lines << 2
             << TextPosition{2, 0};
         QTest::newRow("line ends almost everywhere, the mismatch last")
-            << QStringLiteral("x\n").repeated(length) << QStringLiteral("x\n").repeated(length / 2 - 1) + u'y'
-            << 0 << TextPosition{};
+            << QStringLiteral("x\n").repeated(length)
+            << QStringLiteral("x\n").repeated(length / 2 - 1) + u'y' << 0 << TextPosition{};
         QTest::newRow("astral characters")
             << QStringLiteral("中") + QStringLiteral("😀").repeated(length)
             << QStringLiteral("😀").repeated(length / 2) << 2 << TextPosition{1, 1};
