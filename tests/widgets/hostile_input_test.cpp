@@ -115,7 +115,7 @@ private Q_SLOTS:
             }
         }
         const qint64 size = QFileInfo(file).size();
-        const qint64 peak_before = peak_resident_bytes();
+        [[maybe_unused]] const qint64 peak_before = peak_resident_bytes();
 
         QVERIFY(session->open(file));
         const TextBuffer &buffer = area()->buffer();
@@ -126,14 +126,16 @@ private Q_SLOTS:
         }
         QCOMPARE(buffer.line_text(lines + 1), QString());
         QCOMPARE(area()->cursor_position(), (TextPosition{lines + 1, 0}));
-        // The file's bytes, its text and the lines: a few times the file, not more.
+#ifndef EDITOR_TEST_ASAN
+        // The file's bytes, its text and the lines: a few times the file, not more. (The
+        // sanitizer keeps freed memory aside for a while, so its run does not measure.)
         const qint64 growth = peak_resident_bytes() - peak_before;
         qInfo("%lld MB more at the peak for a %lld MB file", growth >> 20, size >> 20);
         QVERIFY2(
             growth < 8 * size,
             qPrintable(
                 QStringLiteral("%1 MB more for a %2 MB file").arg(growth >> 20).arg(size >> 20)));
-
+#endif
         QTest::keyClicks(area(), QStringLiteral("end"));
         QCoreApplication::processEvents();
         QCOMPARE(buffer.line_text(lines + 1), QStringLiteral("end"));
