@@ -2,7 +2,9 @@
 
 #include "text/display_text.h"
 #include "text/line_chunks.h"
+#include "text/line_columns.h"
 #include "text/range_set.h"
+#include "text/scroll_units.h"
 #include "text/text_area_accessible.h"
 
 #include <QAccessible>
@@ -17,6 +19,7 @@
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <map>
@@ -28,7 +31,7 @@ namespace {
 // Space between the viewport's left and right edges and the text, room for the caret.
 constexpr int side_margin = 2;
 // How many chunks or lines the layout cache keeps before it drops what is far from view.
-constexpr size_t layout_cache_limit = 600;
+constexpr size_t layout_cache_limit = 400;
 // Auto-scroll interval while a drag is past the viewport's top or bottom edge.
 constexpr int auto_scroll_interval_ms = 50;
 // How many UTF-16 units of a line the word rules look at around a position.
@@ -41,13 +44,6 @@ struct RowRef
     int unit = 0;
     int row = 0;
     friend auto operator<=>(const RowRef &, const RowRef &) = default;
-};
-
-// A line that has more than one chunk, and how many.
-struct LongLine
-{
-    int line;
-    int chunks;
 };
 
 // A place as the layouts see it.
@@ -81,10 +77,12 @@ struct TextArea::Private
     QColor text_color;
     QColor background_color;
 
-    std::vector<LongLine> long_lines;  // sorted by line
-    std::vector<int> extra_before;     // extra chunks of the long lines before index i
+    ScrollUnits units;
 
     std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> layouts;
+    // The drawn text of the plain units in view (no selection, highlight or preedit):
+    // copying an image is much cheaper than drawing the glyphs again on every repaint.
+    std::map<std::pair<int, int>, QPixmap> images;
     int layout_width = -1;
     std::optional<std::pair<int, int>> preedit_layout;
 
@@ -107,11 +105,7 @@ struct TextArea::Private
     QString preedit;
     int preedit_cursor = 0;
 
-    // Code-point columns at every line_chunk_size UTF-16 units of one line with
-    // surrogates, so that conversions on a huge line do not scan it from the start.
-    int columns_line = -1;
-    std::vector<int> column_marks;
-    int columns_total = 0;
+    LineColumns columns;
 
     int change_depth = 0;
     quint64 text_version = 0;
@@ -121,43 +115,31 @@ struct TextArea::Private
 
     const QString &text_of(int line) const { return buffer.line_text(line); }
 
-    void build_column_marks(int line)
+    // Counts the columns of a line with surrogate pairs unless they are counted already.
+    void count_columns(int line)
     {
-        if (columns_line == line)
-            return;
-        const QString &text = text_of(line);
-        column_marks.clear();
-        int column = 0;
-        for (qsizetype i = 0; i < text.size(); ++column) {
-            if (i == mark_index(line, int(column_marks.size())))
-                column_marks.push_back(column);
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        }
-        if (column_marks.empty())
-            column_marks.push_back(0);
-        columns_total = column;
-        columns_line = line;
+        if (!columns.holds(line))
+            columns.count(line, text_of(line));
     }
 
-    // The UTF-16 index where the checkpoint k stands (one past a split pair).
-    int mark_index(int line, int k) const
+    // After an edit inside one line, only the columns from the edit on are counted again,
+    // so that typing at the end of a huge line does not count it all.
+    void columns_follow(const TextEdit &edit)
     {
-        const QString &text = text_of(line);
-        const int i = k * line_chunk_size;
-        return (i > 0 && i < text.size() && text[i].isLowSurrogate() &&
-                text[i - 1].isHighSurrogate())
-                   ? i + 1
-                   : i;
+        const int line = edit.start.line;
+        if (columns.holds(line) && edit.removed_end.line == line &&
+            edit.inserted_end.line == line && buffer.line_has_surrogates(line))
+            columns.follow(text_of(line), edit.start.column);
+        else
+            columns.forget();
     }
 
     int line_columns(int line)
     {
         if (!buffer.line_has_surrogates(line))
             return int(text_of(line).size());
-        build_column_marks(line);
-        return columns_total;
+        count_columns(line);
+        return columns.columns();
     }
 
     int to_utf16(int line, int column)
@@ -165,35 +147,17 @@ struct TextArea::Private
         const QString &text = text_of(line);
         if (!buffer.line_has_surrogates(line))
             return std::clamp(column, 0, int(text.size()));
-        build_column_marks(line);
-        const auto it = std::upper_bound(column_marks.begin(), column_marks.end(), column);
-        const int k = std::max(0, int(it - column_marks.begin()) - 1);
-        qsizetype i = mark_index(line, k);
-        for (int c = column_marks.empty() ? 0 : column_marks[size_t(k)];
-             c < column && i < text.size(); ++c)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        return int(i);
+        count_columns(line);
+        return columns.utf16_index(text, column);
     }
 
     int to_column(int line, int index)
     {
         const QString &text = text_of(line);
-        index = std::clamp(index, 0, int(text.size()));
         if (!buffer.line_has_surrogates(line))
-            return index;
-        build_column_marks(line);
-        int k = std::min(index / line_chunk_size, int(column_marks.size()) - 1);
-        k = std::max(k, 0);
-        if (k > 0 && mark_index(line, k) > index)
-            --k;
-        int column = column_marks[size_t(k)];
-        for (qsizetype i = mark_index(line, k); i < index; ++column)
-            i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-        return column;
+            return std::clamp(index, 0, int(text.size()));
+        count_columns(line);
+        return columns.column_of(text, index);
     }
 
     // The nearest place where the caret may stand.
@@ -230,71 +194,11 @@ struct TextArea::Private
                                               : chunk_start(line, chunk + 1);
     }
 
-    int unit_count() const
-    {
-        return buffer.line_count() + (extra_before.empty() ? 0 : extra_before.back());
-    }
+    int unit_count() const { return units.count(buffer.line_count()); }
 
-    // Index of the first long line at or after line.
-    size_t long_index(int line) const
-    {
-        return size_t(std::lower_bound(long_lines.begin(), long_lines.end(), line,
-                                       [](const LongLine &l, int n) { return l.line < n; }) -
-                      long_lines.begin());
-    }
+    int unit_of(int line, int chunk) const { return units.unit_of(line, chunk); }
 
-    int unit_of(int line, int chunk) const
-    {
-        return line - 1 + extra_before[long_index(line)] + chunk;
-    }
-
-    std::pair<int, int> line_of_unit(int unit) const
-    {
-        // The last long line whose first unit is at or before unit.
-        size_t lo = 0;
-        size_t hi = long_lines.size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (long_lines[mid].line - 1 + extra_before[mid] <= unit)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo > 0) {
-            const LongLine &l = long_lines[lo - 1];
-            const int first = l.line - 1 + extra_before[lo - 1];
-            if (unit < first + l.chunks)
-                return {l.line, unit - first};
-        }
-        return {unit + 1 - extra_before[lo], 0};
-    }
-
-    void rebuild_extra_before()
-    {
-        extra_before.assign(long_lines.size() + 1, 0);
-        for (size_t i = 0; i < long_lines.size(); ++i)
-            extra_before[i + 1] = extra_before[i] + long_lines[i].chunks - 1;
-    }
-
-    void update_long_lines(const TextEdit &edit)
-    {
-        const int delta = edit.inserted_end.line - edit.removed_end.line;
-        const size_t first = long_index(edit.start.line);
-        const size_t last = long_index(edit.removed_end.line + 1);
-        std::vector<LongLine> changed;
-        const int stop = std::min(edit.inserted_end.line, buffer.line_count());
-        for (int line = edit.start.line; line <= stop; ++line) {
-            const int chunks = chunk_count(line);
-            if (chunks > 1)
-                changed.push_back({line, chunks});
-        }
-        for (size_t i = last; i < long_lines.size(); ++i)
-            long_lines[i].line += delta;
-        const auto at = long_lines.erase(long_lines.begin() + qsizetype(first),
-                                         long_lines.begin() + qsizetype(last));
-        long_lines.insert(at, changed.begin(), changed.end());
-        rebuild_extra_before();
-    }
+    std::pair<int, int> line_of_unit(int unit) const { return units.line_of(unit); }
 
     Location locate(TextPosition p)
     {
@@ -317,7 +221,7 @@ struct TextArea::Private
     QTextLayout *layout(int line, int chunk)
     {
         if (layout_width != text_width()) {
-            layouts.clear();
+            forget_layouts();
             layout_width = text_width();
         }
         auto &entry = layouts[{line, chunk}];
@@ -358,24 +262,65 @@ struct TextArea::Private
         return layout(line, chunk);
     }
 
-    void drop_layout(std::pair<int, int> key) { layouts.erase(key); }
+    void drop_layout(std::pair<int, int> key)
+    {
+        layouts.erase(key);
+        images.erase(key);
+    }
 
-    void forget_layouts() { layouts.clear(); }
+    void forget_layouts()
+    {
+        layouts.clear();
+        images.clear();
+    }
 
-    void layouts_follow(const TextEdit &edit)
+    // Drops what was built from the edited lines and renumbers the lines after them.
+    template <typename Cache> static void keys_follow(Cache &cache, const TextEdit &edit)
     {
         const int delta = edit.inserted_end.line - edit.removed_end.line;
-        auto first = layouts.lower_bound({edit.start.line, 0});
-        auto last = layouts.lower_bound({edit.removed_end.line + 1, 0});
-        layouts.erase(first, last);
+        auto first = cache.lower_bound({edit.start.line, 0});
+        auto last = cache.lower_bound({edit.removed_end.line + 1, 0});
+        cache.erase(first, last);
         if (delta == 0)
             return;
-        std::map<std::pair<int, int>, std::unique_ptr<QTextLayout>> moved;
-        for (auto &[key, value] : layouts)
+        Cache moved;
+        for (auto &[key, value] : cache)
             moved.emplace(
                 key.first > edit.removed_end.line ? std::pair{key.first + delta, key.second} : key,
                 std::move(value));
-        layouts = std::move(moved);
+        cache = std::move(moved);
+    }
+
+    void layouts_follow(const TextEdit &edit)
+    {
+        keys_follow(layouts, edit);
+        keys_follow(images, edit);
+    }
+
+    // The drawn text of a plain unit, made on first use.
+    const QPixmap &unit_image(std::pair<int, int> key, QTextLayout *l, int height,
+                              const QColor &background, const QColor &foreground)
+    {
+        QPixmap &image = images[key];
+        const qreal ratio = q->viewport()->devicePixelRatioF();
+        if (image.isNull() || image.devicePixelRatio() != ratio) {
+            image = QPixmap(QSize(q->viewport()->width(), height) * ratio);
+            image.setDevicePixelRatio(ratio);
+            image.fill(background);
+            QPainter painter(&image);
+            painter.setPen(foreground);
+            l->draw(&painter, QPointF(side_margin, 0));
+        }
+        return image;
+    }
+
+    // Keeps images only for the units last drawn.
+    void trim_images(int first_unit, int last_unit)
+    {
+        for (auto it = images.begin(); it != images.end();) {
+            const int unit = unit_of(it->first.first, it->first.second);
+            it = (unit < first_unit || unit > last_unit) ? images.erase(it) : std::next(it);
+        }
     }
 
     // Keeps the cache small by dropping what lies far from the view.
@@ -384,10 +329,15 @@ struct TextArea::Private
         if (layouts.size() <= layout_cache_limit)
             return;
         const int first = std::max(0, top.unit - 100);
-        const int last = top.unit + 300;
+        const int last = top.unit + 200;
         for (auto it = layouts.begin(); it != layouts.end();) {
             const int unit = unit_of(it->first.first, it->first.second);
-            it = (unit < first || unit > last) ? layouts.erase(it) : std::next(it);
+            if (unit < first || unit > last) {
+                images.erase(it->first);
+                it = layouts.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
@@ -478,10 +428,11 @@ struct TextArea::Private
         return {unit_of(at.line, at.chunk), row};
     }
 
-    // Viewport y of a row's top, found by walking at most a few screens from the top row.
+    // Viewport y of a row's top, found by walking from the top row at most about one
+    // screen, so that asking about a far row does not lay out the text in between.
     std::optional<int> y_of(RowRef target)
     {
-        const int limit = 3 * std::max(q->viewport()->height(), 100);
+        const int limit = q->viewport()->height() + 2 * QFontMetrics(q->font()).height();
         RowRef r = top;
         int y = 0;
         if (target < top) {
@@ -668,6 +619,14 @@ struct TextArea::Private
                 QAccessible::updateAccessibility(&event);
             }
         }
+        if (old_selection != selection_version && QAccessible::isActive()) {
+            const bool any = !selection.is_empty();
+            const TextRange first = any ? selection.ranges().front() : TextRange{};
+            QAccessibleTextSelectionEvent event(
+                q, any ? TextAreaAccessible::offset_of(q, first.start) : -1,
+                any ? TextAreaAccessible::offset_of(q, first.end) : -1);
+            QAccessible::updateAccessibility(&event);
+        }
         if (old_text != text_version && QAccessible::isActive()) {
             QAccessibleEvent event(q, QAccessible::TextUpdated);
             QAccessible::updateAccessibility(&event);
@@ -678,13 +637,13 @@ struct TextArea::Private
     {
         Change change(this);
         ++text_version;
-        columns_line = -1;
-        // Scroll units count from the long lines, which still describe the old text.
+        columns_follow(edit);
+        // The scroll units still describe the old text here.
         const auto [top_line, top_chunk] = line_of_unit(top.unit);
         if (preedit_layout)
             drop_layout(*preedit_layout);
         preedit_layout.reset();
-        update_long_lines(edit);
+        units.follow(buffer, edit);
         layouts_follow(edit);
         // The view stays on the same text when lines change above it.
         if (edit.removed_end.line < top_line)
@@ -876,14 +835,16 @@ struct TextArea::Private
     {
         if (desired_x < 0)
             desired_x = caret_x();
+        // As in the toolkit's own text controls, there is no step past the first or the
+        // last row.
         RowRef r = row_of(cursor);
         for (; rows > 0; --rows) {
             if (!next_row(r))
-                return {buffer.line_count(), line_columns(buffer.line_count())};
+                return cursor;
         }
         for (; rows < 0; ++rows) {
             if (!previous_row(r))
-                return {1, 0};
+                return cursor;
         }
         return position_in_row(r, desired_x);
     }
@@ -912,14 +873,11 @@ struct TextArea::Private
         const int height = std::max(1, q->viewport()->height() - row_height(top));
         const QRect caret = q->cursor_rect(cursor);
         const int x = desired_x >= 0 ? desired_x : caret.x();
-        const auto [target_row, unused] = row_at(caret.center().y() + direction * height);
-        Q_UNUSED(unused);
+        const RowRef target_row = row_at(caret.center().y() + direction * height).first;
         const TextPosition target = position_in_row(target_row, x);
         scroll_pixels(direction * height);
-        desired_x = x;
-        const int keep_x = desired_x;
         move_to(target, extend);
-        desired_x = keep_x;
+        desired_x = x;
     }
 };
 
@@ -930,12 +888,13 @@ TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
         return true;
     }();
     Q_UNUSED(accessible_installed);
-    setFocusPolicy(Qt::StrongFocus);
+    // Click focus only: with tab focus, activating the window would hand the keyboard
+    // focus to the text, and the editor starts with no widget focused.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->extra_before.assign(1, 0);
     connect(&d->buffer, &TextBuffer::edited, this,
             [this](const TextEdit &edit) { d->on_edit(edit); });
     d->sync_scrollbar();
@@ -1064,12 +1023,14 @@ void TextArea::set_cursor_color(const QColor &color)
 void TextArea::set_text_color(const QColor &color)
 {
     d->text_color = color;
+    d->images.clear();
     viewport()->update();
 }
 
 void TextArea::set_background_color(const QColor &color)
 {
     d->background_color = color;
+    d->images.clear();
     viewport()->update();
 }
 
@@ -1129,9 +1090,7 @@ QRect TextArea::cursor_rect(TextPosition position) const
 
 TextPosition TextArea::position_at(const QPoint &viewport_point) const
 {
-    const auto [row, unused] = d->row_at(viewport_point.y());
-    Q_UNUSED(unused);
-    return d->position_in_row(row, viewport_point.x());
+    return d->position_in_row(d->row_at(viewport_point.y()).first, viewport_point.x());
 }
 
 bool TextArea::event(QEvent *event)
@@ -1164,7 +1123,8 @@ void TextArea::paintEvent(QPaintEvent *event)
     const QColor background =
         d->background_color.isValid() ? d->background_color : pal.color(QPalette::Base);
     painter.fillRect(event->rect(), background);
-    painter.setPen(d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text));
+    const QColor foreground = d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text);
+    painter.setPen(foreground);
 
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     QTextCharFormat selected;
@@ -1209,7 +1169,14 @@ void TextArea::paintEvent(QPaintEvent *event)
         add_ranges(d->selection, selected);
         if (has_preedit)
             formats.append({preedit_at, int(d->preedit.size()), preedit_format});
-        l->draw(&painter, QPointF(side_margin, y), formats);
+        const int unit_height = l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
+                                                         d->row_height({unit, l->lineCount() - 1})
+                                                   : d->row_height({unit, 0});
+        if (formats.isEmpty())
+            painter.drawPixmap(
+                0, y, d->unit_image({line, chunk}, l, unit_height, background, foreground));
+        else
+            l->draw(&painter, QPointF(side_margin, y), formats);
 
         // A selected or highlighted line end shows as a small box after the line.
         if (chunk + 1 == d->chunk_count(line) && l->lineCount() > 0) {
@@ -1238,10 +1205,9 @@ void TextArea::paintEvent(QPaintEvent *event)
                                  color);
             }
         }
-        y += l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
-                                      d->row_height({unit, l->lineCount() - 1})
-                                : d->row_height({unit, 0});
+        y += unit_height;
     }
+    d->trim_images(d->top.unit, unit - 1);
     d->trim_layouts();
 }
 
@@ -1296,17 +1262,10 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->move_to(d->previous_word(d->cursor), event->matches(QKeySequence::SelectPreviousWord));
     } else if (event->matches(QKeySequence::MoveToNextLine) ||
                event->matches(QKeySequence::SelectNextLine)) {
-        const int x = d->desired_x;
-        const TextPosition target = d->vertical_step(1);
-        const int keep = d->desired_x >= 0 ? d->desired_x : x;
-        d->move_to(target, event->matches(QKeySequence::SelectNextLine));
-        d->desired_x = keep;
+        d->move_to(d->vertical_step(1), event->matches(QKeySequence::SelectNextLine));
     } else if (event->matches(QKeySequence::MoveToPreviousLine) ||
                event->matches(QKeySequence::SelectPreviousLine)) {
-        const TextPosition target = d->vertical_step(-1);
-        const int keep = d->desired_x;
-        d->move_to(target, event->matches(QKeySequence::SelectPreviousLine));
-        d->desired_x = keep;
+        d->move_to(d->vertical_step(-1), event->matches(QKeySequence::SelectPreviousLine));
     } else if (event->matches(QKeySequence::MoveToNextPage) ||
                event->matches(QKeySequence::SelectNextPage)) {
         d->page_step(1, event->matches(QKeySequence::SelectNextPage));
@@ -1569,6 +1528,12 @@ QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const
         return QStringView(d->text_of(at.line))
             .mid(from, d->chunk_end(at.line, at.chunk) - from)
             .toString();
+    case Qt::ImTextBeforeCursor:
+        return QStringView(d->text_of(at.line)).mid(from, at.index).toString();
+    case Qt::ImTextAfterCursor:
+        return QStringView(d->text_of(at.line))
+            .mid(from + at.index, d->chunk_end(at.line, at.chunk) - from - at.index)
+            .toString();
     case Qt::ImCurrentSelection:
         return d->selection.size() == 1 ? selected_text() : QString();
     case Qt::ImMaximumTextLength:
@@ -1584,7 +1549,9 @@ void TextArea::scrollContentsBy(int, int)
         return;
     const int value = verticalScrollBar()->value();
     if (value != d->top.unit) {
-        d->top = {value, 0};
+        // The end of the range shows the end of the text, even inside a line or chunk
+        // taller than the view.
+        d->top = value >= verticalScrollBar()->maximum() ? d->last_top() : RowRef{value, 0};
         viewport()->update();
     }
 }
@@ -1592,6 +1559,8 @@ void TextArea::scrollContentsBy(int, int)
 void TextArea::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        d->images.clear();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         d->forget_layouts();
         d->sync_scrollbar();

@@ -14,7 +14,11 @@
 // made with the mouse or keyboard is the one-range case. The highlight is a second set of
 // ranges drawn with a background colour. Both follow edits like named ranges: text
 // inserted strictly inside a range widens it, text at its edges does not, and deleted
-// text takes its part of every range with it.
+// text takes its part of every range with it. Ranges that overlap or touch when added
+// merge into one.
+//
+// The vertical scrollbar moves by lines, and through a very long line by chunks of it.
+// The area takes the keyboard focus when clicked, never by itself.
 class TextArea : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -26,7 +30,9 @@ public:
     TextBuffer &buffer();
     const TextBuffer &buffer() const;
 
-    // The insertion cursor. It never stands after the terminating line feed.
+    // The insertion cursor. It never stands after the terminating line feed. Placing it
+    // from the program leaves the selection as it is; moving it with the keys or the mouse
+    // ends the selection.
     TextPosition cursor_position() const;
     void set_cursor_position(TextPosition position);
     // Scrolls the least amount that makes the position visible.

@@ -3,6 +3,7 @@
 #include "text/text_area.h"
 
 #include <algorithm>
+#include <climits>
 
 TextAreaAccessible::TextAreaAccessible(TextArea *area)
     : QAccessibleWidget(area, QAccessible::EditableText)

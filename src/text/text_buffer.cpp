@@ -7,11 +7,6 @@
 
 namespace {
 
-bool contains_surrogates(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-}
-
 // Number of code points in text; a lone surrogate counts as one.
 int code_points(QStringView text)
 {
@@ -86,20 +81,22 @@ private:
     std::vector<qsizetype> border_;
 };
 
+// True where the units on either side of index make a surrogate pair, as lone surrogates
+// brought together by an edit do.
+bool joins_pair(QStringView text, qsizetype index)
+{
+    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate()
+           && text[index].isLowSurrogate();
+}
+
 }  // namespace
 
 TextBuffer::TextBuffer(QObject *parent) : QObject(parent), lines_(1) {}
 
 TextBuffer::Line TextBuffer::make_line(QString text)
 {
-    const bool surrogates = contains_surrogates(text);
-    return Line{std::move(text), surrogates};
-}
-
-int TextBuffer::line_length(int line) const
-{
-    const Line &l = lines_[size_t(line - 1)];
-    return l.has_surrogates ? code_points(l.text) : int(l.text.size());
+    const int length = code_points(text);
+    return Line{std::move(text), length};
 }
 
 qint64 TextBuffer::character_count() const
@@ -176,7 +173,7 @@ qint64 TextBuffer::distance(TextPosition a, TextPosition b) const
 int TextBuffer::utf16_index(int line, int column) const
 {
     const Line &l = lines_[size_t(line - 1)];
-    if (!l.has_surrogates)
+    if (!l.has_surrogates())
         return std::clamp(column, 0, int(l.text.size()));
     qsizetype i = 0;
     for (int c = 0; c < column && i < l.text.size(); ++c)
@@ -191,7 +188,7 @@ int TextBuffer::column_of(int line, int utf16_index) const
 {
     const Line &l = lines_[size_t(line - 1)];
     const int index = std::clamp(utf16_index, 0, int(l.text.size()));
-    if (!l.has_surrogates)
+    if (!l.has_surrogates())
         return index;
     return code_points(QStringView(l.text).left(index));
 }
@@ -234,14 +231,19 @@ TextPosition TextBuffer::insert(TextPosition position, const QString &text)
     const qsizetype first_break = text.indexOf(QLatin1Char('\n'));
     TextPosition end;
     if (first_break < 0) {
+        const int inserted = code_points(text);
         line.text.insert(index, text);
-        line.has_surrogates = line.has_surrogates || contains_surrogates(text);
-        end = {at.line, at.column + code_points(text)};
+        line.length += inserted;
+        if (joins_pair(line.text, index) || joins_pair(line.text, index + text.size()))
+            line.length = code_points(line.text);
+        end = {at.line, at.column + inserted};
     } else {
         const QString tail = line.text.mid(index);
         line.text.truncate(index);
         line.text.append(QStringView(text).left(first_break));
-        line.has_surrogates = contains_surrogates(line.text);
+        line.length = joins_pair(line.text, index)
+                          ? code_points(line.text)
+                          : at.column + code_points(QStringView(text).left(first_break));
         std::vector<Line> added;
         qsizetype from = first_break + 1;
         for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
@@ -267,15 +269,16 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     const int to = utf16_index(e.line, e.column);
     if (s.line == e.line) {
         first.text.remove(from, to - from);
+        first.length -= e.column - s.column;
     } else {
         const Line &last = lines_[size_t(e.line - 1)];
-        first.has_surrogates = first.has_surrogates || last.has_surrogates;
+        first.length = s.column + last.length - e.column;
         first.text.truncate(from);
         first.text.append(QStringView(last.text).mid(to));
         lines_.erase(lines_.begin() + s.line, lines_.begin() + e.line);
     }
-    if (first.has_surrogates)
-        first.has_surrogates = contains_surrogates(first.text);
+    if (joins_pair(first.text, from))
+        first.length = code_points(first.text);
     Q_EMIT edited({s, e, s});
 }
 
@@ -391,7 +394,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
                     i = searcher.index_in(l.text, i + 1);
                     continue;
                 }
-                if (l.has_surrogates) {
+                if (l.has_surrogates()) {
                     counted_column +=
                         code_points(QStringView(l.text).mid(counted_index, i - counted_index));
                     counted_index = int(i);

@@ -27,7 +27,7 @@ public:
     // The line's text without its line feed (UTF-16). Lines count from 1.
     const QString &line_text(int line) const { return lines_[size_t(line - 1)].text; }
     // Length of a line in code points.
-    int line_length(int line) const;
+    int line_length(int line) const { return lines_[size_t(line - 1)].length; }
     // Number of code points of the whole text, the terminating line feed included.
     qint64 character_count() const;
 
@@ -62,7 +62,8 @@ public:
     // Conversions between code-point columns and UTF-16 indexes inside one line.
     int utf16_index(int line, int column) const;
     int column_of(int line, int utf16_index) const;
-    bool line_has_surrogates(int line) const { return lines_[size_t(line - 1)].has_surrogates; }
+    // True when the line holds surrogate pairs, so that columns and UTF-16 indexes differ.
+    bool line_has_surrogates(int line) const { return lines_[size_t(line - 1)].has_surrogates(); }
 
     // Exact, case-sensitive, literal search for term from start up to stop, a line feed in
     // the term matching a line end. Returns the start of the first occurrence that begins
@@ -84,7 +85,9 @@ private:
     struct Line
     {
         QString text;
-        bool has_surrogates = false;
+        int length = 0;  // in code points, kept with every edit so that no edit recounts a line
+
+        bool has_surrogates() const { return length != text.size(); }
     };
 
     std::vector<Line> lines_;

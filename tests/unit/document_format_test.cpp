@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(LineEnding)
+
 namespace {
 
 constexpr char16_t replacement = u'\uFFFD';
@@ -155,7 +157,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(LineEnding)
 
 QTEST_GUILESS_MAIN(DocumentFormatTest)
 #include "document_format_test.moc"

@@ -238,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(end, (TextPosition{1, 2}));
     }
 
+    // Lone surrogates that an edit brings together make one character.
+    void lone_surrogates_joined_by_edits()
+    {
+        const QChar high(0xD83D);
+        const QChar low(0xDE00);
+        TextBuffer buffer;
+        buffer.set_text(QString(high) + QStringLiteral("x") + low);
+        QCOMPARE(buffer.line_length(1), 3);
+        buffer.remove({1, 1}, {1, 2});
+        QCOMPARE(buffer.line_length(1), 1);
+        QCOMPARE(buffer.advanced({1, 0}, 1), (TextPosition{1, 1}));
+
+        buffer.set_text(QString(high));
+        buffer.insert({1, 1}, QString(low) + QStringLiteral("ab"));
+        QCOMPARE(buffer.line_length(1), 3);
+        buffer.set_text(QString(low));
+        buffer.insert({1, 0}, QStringLiteral("a\n") + high);
+        QCOMPARE(buffer.line_length(2), 1);
+        QCOMPARE(buffer.whole_text(), QStringLiteral("a\n") + high + low + QStringLiteral("\n"));
+    }
+
     void edits_are_reported()
     {
         TextBuffer buffer;

@@ -67,21 +67,28 @@ private Q_SLOTS:
 
     void starts_without_focus()
     {
-        TextArea fresh;
-        fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-        QVERIFY(!fresh.hasFocus());
-        QTest::mouseClick(fresh.viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-        QVERIFY(fresh.hasFocus());
+        // Inside a window, as in the editor: activating the window focuses nothing.
+        QWidget window;
+        auto *fresh = new TextArea(&window);
+        fresh->resize(200, 100);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QTest::mouseClick(fresh->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QTRY_VERIFY(fresh->hasFocus());
     }
 
     void typing_inserts_at_caret()
     {
         QSignalSpy changed(area.get(), &TextArea::text_changed);
+        QSignalSpy moved(area.get(), &TextArea::cursor_position_changed);
         QTest::keyClicks(area.get(), QStringLiteral("abc"));
         QCOMPARE(shown_text(*area), QStringLiteral("abc"));
         QCOMPARE(area->cursor_position(), (TextPosition{1, 3}));
         QCOMPARE(changed.count(), 3);
+        QCOMPARE(moved.count(), 3);
     }
 
     void editing_keys_data()
@@ -158,11 +165,11 @@ private Q_SLOTS:
         QTest::newRow("down keeps the column")
             << two << TextPosition{1, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 3}
             << "";
-        QTest::newRow("up from the first line goes to its start")
-            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine << TextPosition{1, 0}
+        QTest::newRow("up from the first line stays")
+            << two << TextPosition{1, 3} << QKeySequence::MoveToPreviousLine << TextPosition{1, 3}
             << "";
-        QTest::newRow("down from the last line goes to its end")
-            << two << TextPosition{2, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 10}
+        QTest::newRow("down from the last line stays")
+            << two << TextPosition{2, 3} << QKeySequence::MoveToNextLine << TextPosition{2, 3}
             << "";
         QTest::newRow("end of line") << two << TextPosition{1, 2} << QKeySequence::MoveToEndOfLine
                                      << TextPosition{1, 7} << "";
@@ -225,6 +232,20 @@ private Q_SLOTS:
         press(area.get(), QKeySequence::MoveToPreviousChar);
         QVERIFY(!area->has_selection());
         QCOMPARE(area->cursor_position(), (TextPosition{1, 1}));
+    }
+
+    void up_and_down_keep_the_column_across_a_short_line()
+    {
+        area->set_text(QStringLiteral("long line\nab\nlong line"));
+        area->set_cursor_position({1, 7});
+        press(area.get(), QKeySequence::MoveToNextLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{2, 2}));
+        press(area.get(), QKeySequence::MoveToNextLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{3, 7}));
+        press(area.get(), QKeySequence::SelectPreviousLine);
+        press(area.get(), QKeySequence::SelectPreviousLine);
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 7}));
+        QCOMPARE(area->selected_text(), QStringLiteral("ne\nab\nlong li"));
     }
 
     void typing_replaces_the_selection()
@@ -376,6 +397,25 @@ private Q_SLOTS:
         QCOMPARE(top_line(), QStringLiteral("line 62"));
     }
 
+    void resizing_and_font_changes_rewrap_at_once()
+    {
+        // Forty lines of two hundred characters: fewer fit a narrower view.
+        const QString line = QStringLiteral("word ").repeated(40);
+        area->set_text(QStringList(40, line).join(QLatin1Char('\n')));
+        QScrollBar *bar = area->verticalScrollBar();
+        const int wide = bar->maximum();
+        area->resize(200, 300);
+        const int narrow = bar->maximum();
+        QVERIFY(narrow > wide);
+        area->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 22));
+        QVERIFY(bar->maximum() > narrow);
+        // The text still ends at the bottom edge at the end of the range.
+        bar->setValue(bar->maximum());
+        const QRect end = area->cursor_rect({40, 200});
+        QVERIFY(end.top() >= 0 && end.bottom() < area->viewport()->height());
+        QVERIFY(end.right() < area->viewport()->width());
+    }
+
     void page_keys_move_by_a_screen()
     {
         area->set_text(numbered_lines(200));
@@ -442,6 +482,8 @@ private Q_SLOTS:
         QCOMPARE(query(*area, Qt::ImCursorRectangle).toRect(), widget_caret_rect(*area, {1, 3}));
         QCOMPARE(query(*area, Qt::ImSurroundingText).toString(), QStringLiteral("a中文b"));
         QCOMPARE(query(*area, Qt::ImCursorPosition).toInt(), 3);
+        QCOMPARE(query(*area, Qt::ImTextBeforeCursor).toString(), QStringLiteral("a中文"));
+        QCOMPARE(query(*area, Qt::ImTextAfterCursor).toString(), QStringLiteral("b"));
     }
 
     void input_method_replaces_the_selection()
@@ -483,6 +525,21 @@ private Q_SLOTS:
         press(area.get(), QKeySequence::Cut);
         QCOMPARE(shown_text(*area), QString());
         QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+
+    void middle_click_pastes_the_primary_selection()
+    {
+        QClipboard *clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("This platform has no primary selection.");
+        area->set_text(QStringLiteral("one two"));
+        area->set_cursor_position({1, 0});
+        press(area.get(), QKeySequence::SelectNextWord);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("one "));
+        QTest::mouseClick(area->viewport(), Qt::MiddleButton, {},
+                          area->cursor_rect({1, 7}).center() + QPoint(20, 0));
+        QCOMPARE(shown_text(*area), QStringLiteral("one twoone "));
+        QCOMPARE(area->cursor_position(), (TextPosition{1, 11}));
     }
 
     void paste_without_clipboard_text_does_nothing()
@@ -532,15 +589,61 @@ private Q_SLOTS:
         QVERIFY(!caret_shown());
     }
 
-    void paints_without_boxes_for_stand_ins()
+    void drawing_follows_edits_and_colours()
     {
-        // U+2028 must not break the display line; controls must draw as blanks.
-        area->set_text(QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
-        QCOMPARE(area->cursor_rect({1, 6}).top(), area->cursor_rect({1, 0}).top());
-        QVERIFY(area->cursor_rect({1, 3}).left() > area->cursor_rect({1, 2}).left());
-        area->viewport()->grab();
-        QCOMPARE(shown_text(*area),
-                 QStringLiteral("ab\u2028cd") + QChar(0) + QStringLiteral("e\rf"));
+        area->set_background_color(Qt::white);
+        area->set_text_color(Qt::black);
+        area->set_text(QStringLiteral("MMMM"));
+        const QRect first_four(area->cursor_rect({1, 0}).topLeft(),
+                               area->cursor_rect({1, 4}).bottomLeft());
+        const auto count_pixels = [&](const QRect &rect, auto &&matches) {
+            const QImage image = area->viewport()->grab().toImage();
+            int count = 0;
+            for (int x = rect.left(); x < rect.right(); ++x) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    count += matches(image.pixelColor(x, y)) ? 1 : 0;
+            }
+            return count;
+        };
+        const auto dark = [](const QColor &c) { return c.lightness() < 100; };
+        const auto red = [](const QColor &c) {
+            return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        };
+        QVERIFY(count_pixels(first_four, dark) > 0);
+        area->set_text_color(Qt::red);
+        QVERIFY(count_pixels(first_four, red) > 0);
+        area->insert_text({1, 0}, QStringLiteral("    "));
+        QCOMPARE(count_pixels(first_four, red), 0);
+    }
+
+    void special_characters_draw_as_blanks_on_one_row_data()
+    {
+        QTest::addColumn<QChar>("character");
+        QTest::newRow("NUL") << QChar(0);
+        QTest::newRow("bell") << QChar(0x07);
+        QTest::newRow("escape") << QChar(0x1b);
+        QTest::newRow("next line (C1)") << QChar(0x85);
+        QTest::newRow("CR") << QChar(u'\r');
+        QTest::newRow("line separator") << QChar(0x2028);
+        QTest::newRow("paragraph separator") << QChar(0x2029);
+    }
+
+    void special_characters_draw_as_blanks_on_one_row()
+    {
+        QFETCH(QChar, character);
+        const QString text = QStringLiteral("a") + character + QStringLiteral("b");
+        area->set_background_color(Qt::white);
+        area->set_text(text);
+        const QRect before = area->cursor_rect({1, 1});
+        const QRect after = area->cursor_rect({1, 2});
+        QCOMPARE(after.top(), before.top());
+        const QImage image = area->viewport()->grab().toImage();
+        // No box: every pixel of the character's cell is background.
+        for (int x = before.left() + 1; x < after.left(); ++x) {
+            for (int y = before.top(); y <= before.bottom(); ++y)
+                QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+        }
+        QCOMPARE(shown_text(*area), text);
     }
 };
 

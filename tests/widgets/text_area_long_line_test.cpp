@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -108,6 +109,64 @@ private Q_SLOTS:
         area->set_cursor_position({1, column});
         press(area.get(), QKeySequence::MoveToNextChar);
         QCOMPARE(area->cursor_position(), (TextPosition{1, column + 1}));
+    }
+
+    void columns_stay_right_after_edits_in_an_astral_line_data()
+    {
+        QTest::addColumn<int>("edit_column");
+        QTest::addColumn<bool>("insert");
+        for (int column : {0, 700, 1500, 5999, 6000}) {
+            QTest::addRow("insert at %d", column) << column << true;
+            QTest::addRow("delete at %d", column) << column << false;
+        }
+    }
+
+    void columns_stay_right_after_edits_in_an_astral_line()
+    {
+        QFETCH(int, edit_column);
+        QFETCH(bool, insert);
+        // 6000 columns: "a" and U+1F600 in turn.
+        QString model = QStringLiteral("a\U0001F600").repeated(3000);
+        area->set_text(model);
+        area->set_cursor_position({1, edit_column});
+        if (insert) {
+            // A key that types text outside the BMP, as a keyboard layout may.
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier,
+                          QStringLiteral("\U00020000\U00020000x"));
+            QApplication::sendEvent(area.get(), &key);
+            model.insert(edit_column / 2 * 3 + (edit_column % 2),
+                         QStringLiteral("\U00020000\U00020000x"));
+        } else {
+            QTest::keyClick(area.get(), Qt::Key_Backspace);
+            if (edit_column > 0) {
+                const int index = (edit_column - 1) / 2 * 3 + ((edit_column - 1) % 2);
+                model.remove(index, edit_column % 2 == 0 ? 2 : 1);
+            }
+        }
+        QCOMPARE(area->buffer().line_text(1), model);
+        // The edited area places every column where a fresh one with the same text does.
+        TextArea fresh;
+        fresh.setFont(area->font());
+        fresh.resize(area->size());
+        fresh.set_text(model);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const int columns = int(model.toUcs4().size());
+        for (int column : {0, 1, 999, 1000, 2047, 3001, 5998, columns - 1, columns}) {
+            area->set_cursor_position({1, column});
+            QCOMPARE(area->cursor_position(), (TextPosition{1, column}));
+            area->ensure_visible({1, column});
+            fresh.ensure_visible({1, column});
+            QCOMPARE(area->cursor_rect({1, column}).left(), fresh.cursor_rect({1, column}).left());
+            QCOMPARE(area->position_at(area->cursor_rect({1, column}).center()),
+                     (TextPosition{1, column}));
+        }
+        area->set_cursor_position({1, columns + 5});
+        QCOMPARE(area->cursor_position(), (TextPosition{1, columns}));
+        area->set_cursor_position({1, 3001});
+        press(area.get(), QKeySequence::SelectNextChar);
+        const char32_t expected = char32_t(model.toUcs4()[3001]);
+        QCOMPARE(area->selected_text(), QString::fromUcs4(&expected, 1));
     }
 
     void down_steps_through_every_row_of_a_long_line()
