@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -464,6 +465,7 @@ private Q_SLOTS:
         QFETCH(unsigned, seed);
         random.seed(seed);
         area()->setFocus();
+        QMap<QString, int> taken;
         QElapsedTimer clock;
         clock.start();
         int step = 0;
@@ -471,6 +473,7 @@ private Q_SLOTS:
             if (area()->buffer().character_count() > largest_text)
                 editor().new_file();
             const Action &action = pick_action();
+            ++taken[QString::fromLatin1(action.name)];
             actions.append(QString::fromLatin1(action.name));
             if (actions.size() > 8)
                 actions.removeFirst();
@@ -489,7 +492,10 @@ private Q_SLOTS:
                 QFAIL(qPrintable(
                     QStringLiteral("step %1: %2, after: %3").arg(step).arg(broken, history())));
         }
-        qInfo("%d steps in %lld ms", step, clock.elapsed());
+        QStringList counts;
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+            counts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+        qInfo("%d steps in %lld ms: %s", step, clock.elapsed(), qPrintable(counts.join(u", ")));
         QVERIFY(step >= 100);
     }
 };
