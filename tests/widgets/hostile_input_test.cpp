@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -342,23 +343,23 @@ private Q_SLOTS:
         // intact, as one argument after the end of its options.
         const QString print_folder = QStringLiteral("-打印 'single' \"double\" 目录");
         QVERIFY(QDir(folder->path()).mkdir(print_folder));
+        const StandInLp lp;
         const QString old_folder = QDir::currentPath();
         const QByteArray old_tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", old_tmpdir);
+            QDir::setCurrent(old_folder);
+        });
         QDir::setCurrent(folder->path());
         qputenv("TMPDIR", QFile::encodeName(print_folder));
-        {
-            StandInLp lp;
-            session->editor->print_file();
-            QTRY_VERIFY_WITH_TIMEOUT(!lp.arguments().isEmpty(), 10000);
-            const QStringList printed = QDir(path(print_folder)).entryList(QDir::Files);
-            QCOMPARE(printed.size(), 1);
-            const QString print_file = path(print_folder + u'/' + printed.first());
-            QCOMPARE(lp.arguments(), "--\n" + QFile::encodeName(print_file) + '\n');
-            QCOMPARE(read_bytes(path(print_folder + u'/' + printed.first())),
-                     QByteArray("opened by name\n\n"));
-        }
-        qputenv("TMPDIR", old_tmpdir);
-        QDir::setCurrent(old_folder);
+        session->editor->print_file();
+        QTRY_VERIFY_WITH_TIMEOUT(!lp.arguments().isEmpty(), 10000);
+        const QStringList printed =
+            QDir(path(print_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(printed.size(), 1);
+        const QString print_file = path(print_folder + u'/' + printed.first());
+        QCOMPARE(lp.arguments(), "--\n" + QFile::encodeName(print_file) + '\n');
+        QCOMPARE(read_bytes(print_file), QByteArray("opened by name\n\n"));
     }
 
     void long_find_term_data()
