@@ -151,10 +151,8 @@ private Q_SLOTS:
 
         fill_editor();
         {
-            const bool unprivileged = stage.startsWith(QStringLiteral("read-only")) ||
-                                      stage.contains(QStringLiteral("read-only folder"));
             std::optional<UnprivilegedScope> nobody;
-            if (unprivileged)
+            if (stage.contains(QStringLiteral("read-only")))
                 nobody.emplace();
             std::optional<FileSizeLimitScope> limit;
             if (stage.startsWith(QStringLiteral("size limit")))
