@@ -1172,7 +1172,9 @@ void TextArea::paintEvent(QPaintEvent *event)
         const int unit_height = l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
                                                          d->row_height({unit, l->lineCount() - 1})
                                                    : d->row_height({unit, 0});
-        if (formats.isEmpty())
+        // Only units no taller than the view are kept as images, so that the images in
+        // memory never exceed a few screens, whatever the font size or the line length.
+        if (formats.isEmpty() && unit_height <= viewport()->height())
             painter.drawPixmap(
                 0, y, d->unit_image({line, chunk}, l, unit_height, background, foreground));
         else
