@@ -351,15 +351,26 @@ private:
         }
     }
 
+    // Mostly entries from the table, else characters drawn at random from letters, digits of
+    // several scripts and white space.
+    QString font_entry(const QStringList &entries)
+    {
+        if (chance(60))
+            return pick_from(entries);
+        static const QString characters = QStringLiteral("aZ 09１٣\u3000\t字-+.");
+        QString entry;
+        for (int n = pick(8); n > 0; --n)
+            entry += characters[pick(int(characters.size()))];
+        return entry;
+    }
+
     void change_font()
     {
         const bool cancel = chance(15);
-        if (chance(50))
-            QVERIFY(session->answer_font_dialog(&TextEditor::select_font, pick_from(family_entries),
-                                                cancel));
-        else
-            QVERIFY(session->answer_font_dialog(&TextEditor::select_font_size,
-                                                pick_from(size_entries), cancel));
+        const bool family = chance(50);
+        const QString entry = font_entry(family ? family_entries : size_entries);
+        QVERIFY(session->answer_font_dialog(
+            family ? &TextEditor::select_font : &TextEditor::select_font_size, entry, cancel));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
