@@ -95,9 +95,13 @@ namespace {
 // disk or a file size limit refuses the save with the old contents still intact.
 bool write_in_place(const QString &path, const QByteArray &bytes)
 {
-    // Read access too, for the C library's reservation where the file system has none.
-    const FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    // Read access too where allowed, for the C library's reservation where the file system
+    // has none.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const FileDescriptor file(fd);
     if (file.get() < 0)
         return false;
     struct stat status = {};

@@ -166,13 +166,21 @@ private Q_SLOTS:
             QCOMPARE(read_bytes(target), old);
     }
 
+    void save_in_a_folder_that_forbids_new_files_writes_in_place_data()
+    {
+        QTest::addColumn<QFile::Permissions>("permissions");
+        QTest::newRow("readable file") << read_write;
+        QTest::newRow("write-only file") << (QFile::WriteOwner | QFile::WriteOther);
+    }
+
     void save_in_a_folder_that_forbids_new_files_writes_in_place()
     {
+        QFETCH(QFile::Permissions, permissions);
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
         const QString target_folder = path(QStringLiteral("target"));
         const QString target = target_folder + QStringLiteral("/old.txt");
         QVERIFY(write_bytes(target, QByteArray(100000, 'o')));
-        QVERIFY(QFile::setPermissions(target, read_write));
+        QVERIFY(QFile::setPermissions(target, permissions));
         QVERIFY(QFile::setPermissions(target_folder, closed_folder));
         area()->set_text(QStringLiteral("shorter"));
         {
@@ -181,7 +189,7 @@ private Q_SLOTS:
         }
         QCOMPARE(read_bytes(target), QByteArray("shorter\n"));
         // The permissions of the current user (0x0F00) depend on who asks.
-        QCOMPARE(QFileInfo(target).permissions() & ~QFile::Permissions(0x0F00), read_write);
+        QCOMPARE(QFileInfo(target).permissions() & ~QFile::Permissions(0x0F00), permissions);
         QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("old.txt")});
     }
