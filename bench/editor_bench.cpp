@@ -127,8 +127,8 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
     QTemporaryDir folder;
     const QString saved = folder.filePath(QStringLiteral("saved.txt"));
     record(QStringLiteral("save (encode and write)"), median_ms(settings.runs, [&] {
-               write_document_file(saved, encode_document(editor.text_area->buffer().whole_text(),
-                                                          LineEnding::lf));
+               write_document_file(saved,
+                                   encode_document(editor.text_area->buffer(), LineEnding::lf));
            }));
 
     editor.text_area->clear_selection();

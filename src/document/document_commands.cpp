@@ -57,5 +57,5 @@ void TextEditor::save_file()
     if (path.isEmpty())
         return;
     write_document_file(path,
-                        encode_document(text_area->buffer().whole_text(), platform_line_ending()));
+                        encode_document(text_area->buffer(), platform_line_ending()));
 }

@@ -1,5 +1,7 @@
 #include "document/document_format.h"
 
+#include "text/text_buffer.h"
+
 #ifdef EDITOR_WINDOWS_ICU
 #include <icu.h>
 #else
@@ -33,15 +35,19 @@ bool four_ascii_units(const char16_t *p)
     return (units & 0xFF80FF80FF80FF80ULL) == 0;
 }
 
-// UTF-8 in one pass, with the line ending applied on the way. UTF-8 has no form for a lone
-// surrogate; Qt would write "?", the Unicode Standard recommends U+FFFD, which reads back as
-// the same character.
-QByteArray utf8(QStringView text, LineEnding line_ending)
+// Room for the UTF-8 of units UTF-16 units: at most three bytes a unit, or four for a line
+// feed that gains a carriage return.
+qsizetype utf8_capacity(qsizetype units, LineEnding line_ending)
+{
+    return units * (line_ending == LineEnding::crlf ? 4 : 3);
+}
+
+// Writes text as UTF-8 at out, with the line ending applied on the way, and returns the end.
+// UTF-8 has no form for a lone surrogate; Qt would write "?", the Unicode Standard
+// recommends U+FFFD, which reads back as the same character.
+char *append_utf8(char *out, QStringView text, LineEnding line_ending)
 {
     const bool crlf = line_ending == LineEnding::crlf;
-    // At most three bytes a unit, or four for a line feed that gains a carriage return.
-    QByteArray bytes(text.size() * (crlf ? 4 : 3), Qt::Uninitialized);
-    char *out = bytes.data();
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
     for (const char16_t *p = begin; p < end;) {
@@ -75,8 +81,7 @@ QByteArray utf8(QStringView text, LineEnding line_ending)
         *out++ = char(0x80 | ((c >> 6) & 0x3F));
         *out++ = char(0x80 | (c & 0x3F));
     }
-    bytes.truncate(out - bytes.data());
-    return bytes;
+    return out;
 }
 
 }  // namespace
@@ -121,5 +126,25 @@ QString decode_document(QByteArrayView bytes)
 
 QByteArray encode_document(QStringView text, LineEnding line_ending)
 {
-    return utf8(text, line_ending);
+    QByteArray bytes(utf8_capacity(text.size(), line_ending), Qt::Uninitialized);
+    bytes.truncate(append_utf8(bytes.data(), text, line_ending) - bytes.data());
+    return bytes;
+}
+
+QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending)
+{
+    qsizetype units = 0;
+    for (int line = 1; line <= buffer.line_count(); ++line)
+        units += buffer.line_text(line).size() + 1;
+    QByteArray bytes(utf8_capacity(units, line_ending), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (int line = 1; line <= buffer.line_count(); ++line) {
+        const QString &text = buffer.line_text(line);
+        out = append_utf8(out, text, line_ending);
+        if (line_ending == LineEnding::crlf && !text.endsWith(QLatin1Char('\r')))
+            *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
 }

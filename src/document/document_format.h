@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+class TextBuffer;
+
 // How a line feed of the text is written to a file.
 enum class LineEnding { lf, crlf };
 
@@ -19,3 +21,6 @@ QString decode_document(QByteArrayView bytes);
 // the given line ending. On CR LF a carriage return that already stands before a line feed
 // is written once, so that a CR LF file comes back unchanged instead of gaining a CR.
 QByteArray encode_document(QStringView text, LineEnding line_ending);
+// The same for the whole text of a buffer, its terminating line feed included, encoded line
+// by line without first joining the text into one string.
+QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending);

@@ -35,7 +35,7 @@ void TextEditor::print_file()
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         const QByteArray bytes =
-            encode_document(text_area->buffer().whole_text(), platform_line_ending());
+            encode_document(text_area->buffer(), platform_line_ending());
         if (file.write(bytes) != bytes.size())
             return;
         file.close();

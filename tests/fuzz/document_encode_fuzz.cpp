@@ -1,7 +1,8 @@
 // Encoding any text, lone surrogates included, gives well-formed UTF-8 that decodes to the
 // text (each lone surrogate as U+FFFD); on CR LF every line feed ends up after exactly one
-// carriage return that the text did not already hold.
+// carriage return that the text did not already hold; a buffer encodes as its whole text.
 #include "document/document_format.h"
+#include "text/text_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,5 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (encode_document(text, LineEnding::crlf) != crlf_expected)
         std::abort();
+
+    // The buffer's line-by-line encoding equals that of its whole text.
+    TextBuffer buffer;
+    buffer.set_text(text);
+    for (LineEnding ending : {LineEnding::lf, LineEnding::crlf}) {
+        if (encode_document(buffer, ending) != encode_document(text + QLatin1Char('\n'), ending))
+            std::abort();
+    }
     return 0;
 }

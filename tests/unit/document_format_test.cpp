@@ -1,4 +1,5 @@
 #include "document/document_format.h"
+#include "text/text_buffer.h"
 
 #include <QTest>
 
@@ -148,6 +149,12 @@ private Q_SLOTS:
         QFETCH(LineEnding, line_ending);
         QFETCH(QByteArray, bytes);
         QCOMPARE(encode_document(text, line_ending), bytes);
+        // A whole text, which ends with its line feed, encodes the same from the buffer.
+        if (text.endsWith(u'\n')) {
+            TextBuffer buffer;
+            buffer.set_text(text.chopped(1));
+            QCOMPARE(encode_document(buffer, line_ending), bytes);
+        }
     }
 
     void crlf_file_survives_decode_and_encode_on_crlf()
