@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -85,14 +86,58 @@ std::optional<QByteArray> read_document_file(const QString &path)
 
 #endif
 
+#ifdef Q_OS_LINUX
+
+namespace {
+
+// Writes over an existing regular file where the folder forbids the temporary file beside
+// it. The room for all the bytes is reserved before the first byte is written, so that a full
+// disk or a file size limit refuses the save with the old contents still intact.
+bool write_in_place(const QString &path, const QByteArray &bytes)
+{
+    // Read access too where allowed, for the C library's reservation where the file system
+    // has none.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const FileDescriptor file(fd);
+    if (file.get() < 0)
+        return false;
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (!bytes.isEmpty() && ::posix_fallocate(file.get(), 0, off_t(bytes.size())) != 0)
+        return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t count = ::pwrite(file.get(), bytes.constData() + done,
+                                       size_t(bytes.size() - done), off_t(done));
+        if (count < 0 && errno != EINTR)
+            return false;
+        done += std::max<ssize_t>(count, 0);
+    }
+    return ::ftruncate(file.get(), off_t(bytes.size())) == 0;
+}
+
+}  // namespace
+
+#endif
+
 bool write_document_file(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
+#ifdef Q_OS_LINUX
+    // Qt's own fallback truncates the old file before writing, so a write that fails part-way
+    // would leave neither the old contents nor the new.
+    if (!file.open(QIODevice::WriteOnly))
+        return write_in_place(path, bytes);
+#else
     // Writes in place only where the folder forbids the temporary file beside the target;
     // everywhere else the target is replaced only after the whole write succeeded.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+#endif
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,6 +24,62 @@ bool splits_pair(QStringView text, qsizetype index)
     return index > 0 && index < text.size() && text[index].isLowSurrogate()
            && text[index - 1].isHighSurrogate();
 }
+
+// QString::startsWith and endsWith find no empty text in a null string, and an empty line
+// may be one; here every line holds the empty text at both ends.
+bool starts_with(QStringView text, QStringView part)
+{
+    return text.size() >= part.size() && text.first(part.size()) == part;
+}
+
+bool ends_with(QStringView text, QStringView part)
+{
+    return text.size() >= part.size() && text.last(part.size()) == part;
+}
+
+// Finds a term in line texts in time linear in both. QString::indexOf compares a long term
+// almost in full at nearly every place of a text that the term nearly matches everywhere (a
+// term of 100,000 characters took minutes in a line of 400,000), and the standard library's
+// Boyer-Moore searcher takes quadratic time to prepare such a term; Knuth-Morris-Pratt does
+// neither. Short terms keep QString::indexOf, which is faster for them.
+class TermSearcher
+{
+public:
+    explicit TermSearcher(QStringView term) : term_(term)
+    {
+        if (term.size() <= short_term)
+            return;
+        // border_[i]: length of the longest proper prefix of term[0..i] that ends at i.
+        border_.resize(size_t(term.size()));
+        qsizetype k = 0;
+        for (qsizetype i = 1; i < term.size(); ++i) {
+            while (k > 0 && term[i] != term[k])
+                k = border_[size_t(k - 1)];
+            if (term[i] == term[k])
+                ++k;
+            border_[size_t(i)] = k;
+        }
+    }
+
+    qsizetype index_in(QStringView text, qsizetype from) const
+    {
+        if (border_.empty())
+            return text.indexOf(term_, from);
+        qsizetype k = 0;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
+            while (k > 0 && text[i] != term_[k])
+                k = border_[size_t(k - 1)];
+            if (text[i] == term_[k] && ++k == term_.size())
+                return i - k + 1;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr qsizetype short_term = 64;
+    QStringView term_;
+    std::vector<qsizetype> border_;
+};
 
 // True where the units on either side of index make a surrogate pair, as lone surrogates
 // brought together by an edit do.
@@ -250,13 +307,14 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
     const int breaks = int(parts.size()) - 1;
     const QStringView head = parts.front();
     const QStringView tail = parts.back();
+    const TermSearcher searcher(head);
 
     for (int line = s.line; line <= line_count() && line <= limit.line; ++line) {
         const QString &text = lines_[size_t(line - 1)].text;
         const qsizetype min_index = line == s.line ? utf16_index(line, s.column) : 0;
         if (breaks == 0) {
-            for (qsizetype i = text.indexOf(head, min_index); i >= 0;
-                 i = text.indexOf(head, i + 1)) {
+            for (qsizetype i = searcher.index_in(text, min_index); i >= 0;
+                 i = searcher.index_in(text, i + 1)) {
                 if (splits_pair(text, i))
                     continue;
                 const TextPosition end{line, column_of(line, int(i + head.size()))};
@@ -267,14 +325,14 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
             continue;
         }
         const qsizetype i = text.size() - head.size();
-        if (i < min_index || !text.endsWith(head) || splits_pair(text, i))
+        if (i < min_index || !ends_with(text, head) || splits_pair(text, i))
             continue;
         const int last = line + breaks;
         bool matches = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
         for (int k = 1; matches && k < breaks; ++k)
             matches = lines_[size_t(line + k - 1)].text == parts[k];
         if (matches && last <= line_count())
-            matches = lines_[size_t(last - 1)].text.startsWith(tail);
+            matches = starts_with(lines_[size_t(last - 1)].text, tail);
         if (!matches)
             continue;
         const TextPosition end = last > line_count()
@@ -285,6 +343,34 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
         return TextPosition{line, column_of(line, int(i))};
     }
     return std::nullopt;
+}
+
+std::vector<bool> TextBuffer::whole_lines_at(const QList<QStringView> &lines) const
+{
+    // Knuth-Morris-Pratt over lines: comparing the lines afresh at each start took time
+    // proportional to the lines of the text times the lines of the term.
+    std::vector<bool> found(lines_.size(), false);
+    if (lines.isEmpty())
+        return found;
+    std::vector<qsizetype> border(size_t(lines.size()), 0);
+    qsizetype k = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        while (k > 0 && lines[i] != lines[k])
+            k = border[size_t(k - 1)];
+        if (lines[i] == lines[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    k = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        while (k > 0 && QStringView(lines_[i].text) != lines[k])
+            k = border[size_t(k - 1)];
+        if (QStringView(lines_[i].text) == lines[k] && ++k == lines.size()) {
+            found[i + 1 - size_t(k)] = true;
+            k = border[size_t(k - 1)];
+        }
+    }
+    return found;
 }
 
 QList<TextPosition> TextBuffer::find_all(const QString &term) const
@@ -298,13 +384,14 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
     const QStringView tail = parts.back();
 
     if (breaks == 0) {
+        const TermSearcher searcher(head);
         for (int line = 1; line <= line_count(); ++line) {
             const Line &l = lines_[size_t(line - 1)];
             int counted_index = 0;
             int counted_column = 0;
-            for (qsizetype i = l.text.indexOf(head); i >= 0;) {
+            for (qsizetype i = searcher.index_in(l.text, 0); i >= 0;) {
                 if (splits_pair(l.text, i)) {
-                    i = l.text.indexOf(head, i + 1);
+                    i = searcher.index_in(l.text, i + 1);
                     continue;
                 }
                 if (l.has_surrogates()) {
@@ -315,26 +402,26 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
                     counted_column = int(i);
                 }
                 matches.append({line, counted_column});
-                i = l.text.indexOf(head, i + head.size());
+                i = searcher.index_in(l.text, i + head.size());
             }
         }
         return matches;
     }
 
+    const std::vector<bool> inner_lines_at = whole_lines_at(parts.mid(1, breaks - 1));
     qsizetype min_index = 0;
     for (int line = 1; line <= line_count(); ++line) {
         const QString &text = lines_[size_t(line - 1)].text;
         const qsizetype i = text.size() - head.size();
         const qsizetype floor = min_index;
         min_index = 0;
-        if (i < floor || !text.endsWith(head) || splits_pair(text, i))
+        if (i < floor || !ends_with(text, head) || splits_pair(text, i))
             continue;
         const int last = line + breaks;
         bool matches_here = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
-        for (int k = 1; matches_here && k < breaks; ++k)
-            matches_here = lines_[size_t(line + k - 1)].text == parts[k];
+        matches_here = matches_here && (breaks == 1 || inner_lines_at[size_t(line)]);
         if (matches_here && last <= line_count())
-            matches_here = lines_[size_t(last - 1)].text.startsWith(tail);
+            matches_here = starts_with(lines_[size_t(last - 1)].text, tail);
         if (!matches_here)
             continue;
         matches.append({line, column_of(line, int(i))});

@@ -79,6 +79,9 @@ Q_SIGNALS:
     void edited(const TextEdit &edit);
 
 private:
+    // For each line index, whether the given whole lines stand in the text from there on.
+    std::vector<bool> whole_lines_at(const QList<QStringView> &lines) const;
+
     struct Line
     {
         QString text;

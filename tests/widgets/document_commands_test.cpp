@@ -1,6 +1,7 @@
 #include "app/text_editor.h"
 #include "document/document_format.h"
 #include "text/text_area.h"
+#include "file_dialog_answer.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>
@@ -18,72 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Answers the file dialogs that open while it lives: chooses the path, or cancels when the
-// path is empty, and confirms Qt's own question before an existing file is replaced.
-class FileDialogAnswer : public QObject
-{
-public:
-    struct Seen
-    {
-        QFileDialog::AcceptMode accept_mode;
-        QStringList name_filters;
-        QString selected_name_filter;
-        QString default_suffix;
-        QWidget *parent;
-    };
-
-    explicit FileDialogAnswer(const QString &path) : path_(path)
-    {
-        timer_.callOnTimeout(this, &FileDialogAnswer::answer);
-        timer_.start(5);
-    }
-
-    QList<Seen> seen;
-    // How many dialogs closed with a chosen path: a failure test proves nothing unless the
-    // dialog let the path through.
-    int accepted = 0;
-
-private:
-    void answer()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                yes->click();
-            else
-                box->reject();
-            return;
-        }
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (dialog == nullptr)
-            return;
-        if (dialog == answered_) {
-            // Still open long after the answer: the dialog refused the path.
-            if (++polls_since_answer_ > 40)
-                dialog->reject();
-            return;
-        }
-        seen.append({dialog->acceptMode(), dialog->nameFilters(), dialog->selectedNameFilter(),
-                     dialog->defaultSuffix(), dialog->parentWidget()});
-        answered_ = dialog;
-        polls_since_answer_ = 0;
-        connect(dialog, &QDialog::accepted, this, [this] { ++accepted; });
-        if (path_.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path_);
-        // Queued, so that a question the dialog asks on accepting runs in a loop where this
-        // timer can fire again.
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    }
-
-    QString path_;
-    QTimer timer_;
-    QPointer<QFileDialog> answered_;
-    int polls_since_answer_ = 0;
-};
 
 QByteArray every_scalar_value_utf8()
 {

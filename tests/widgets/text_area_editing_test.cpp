@@ -1,4 +1,5 @@
 #include "text/text_area.h"
+#include "text_area_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,11 +15,6 @@ Q_DECLARE_METATYPE(QKeySequence::StandardKey)
 
 namespace {
 
-QString shown_text(const TextArea &area)
-{
-    return area.buffer().text({1, 0}, area.buffer().end_of_last_line());
-}
-
 QVariant query(const QWidget &widget, Qt::InputMethodQuery what)
 {
     return widget.inputMethodQuery(what);
@@ -28,12 +24,6 @@ QVariant query(const QWidget &widget, Qt::InputMethodQuery what)
 QRect widget_caret_rect(const TextArea &area, TextPosition position)
 {
     return area.cursor_rect(position).translated(area.viewport()->pos());
-}
-
-void press(QWidget *widget, QKeySequence::StandardKey key)
-{
-    const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
 }
 
 QString numbered_lines(int count)
@@ -56,12 +46,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        area = std::make_unique<TextArea>();
-        area->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
-        area->resize(400, 300);
-        area->show();
-        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-        area->setFocus();
+        area = shown_text_area(QSize(400, 300));
+        QVERIFY(area);
     }
     void cleanup() { area.reset(); }
 

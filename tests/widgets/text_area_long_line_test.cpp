@@ -1,4 +1,5 @@
 #include "text/text_area.h"
+#include "text_area_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,16 +11,6 @@
 
 Q_DECLARE_METATYPE(TextPosition)
 
-namespace {
-
-void press(QWidget *widget, QKeySequence::StandardKey key)
-{
-    const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
-
-}  // namespace
-
 class TextAreaLongLineTest : public QObject
 {
     Q_OBJECT
@@ -30,12 +21,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        area = std::make_unique<TextArea>();
-        area->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 11));
-        area->resize(500, 400);
-        area->show();
-        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-        area->setFocus();
+        area = shown_text_area(QSize(500, 400));
+        QVERIFY(area);
     }
     void cleanup() { area.reset(); }
 

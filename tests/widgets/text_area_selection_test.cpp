@@ -1,4 +1,5 @@
 #include "text/text_area.h"
+#include "text_area_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,21 +12,6 @@
 Q_DECLARE_METATYPE(TextPosition)
 Q_DECLARE_METATYPE(TextRange)
 Q_DECLARE_METATYPE(QKeySequence::StandardKey)
-
-namespace {
-
-QString shown_text(const TextArea &area)
-{
-    return area.buffer().text({1, 0}, area.buffer().end_of_last_line());
-}
-
-void press(QWidget *widget, QKeySequence::StandardKey key)
-{
-    const QKeyCombination combination = QKeySequence::keyBindings(key).value(0)[0];
-    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
-}
-
-}  // namespace
 
 // Three ranges over "one two three\nfour five": "one", "three\nf" and "five", caret at
 // the end of the middle range.

@@ -1,0 +1,244 @@
+#include "unit/document_test_support.h"
+#include "widgets/editor_session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QFile::Permissions read_only = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions read_write = read_only | QFile::WriteOwner | QFile::WriteOther;
+constexpr QFile::Permissions closed_folder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions open_folder = closed_folder | QFile::WriteOther;
+
+// A file system of its own, a few pages large, mounted on a folder while the scope lasts.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    ~SmallDisk()
+    {
+        if (mounted_)
+            umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// Sets or clears the file system's append-only flag, which forbids replacing the file.
+bool set_append_only(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+class FailingDiskTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<EditorSession> session;
+    QString append_only;
+
+    QString path(const QString &name) const { return folder->filePath(name); }
+    TextArea *area() const { return session->area(); }
+
+    // A megabyte of text with a caret and a selection, none of which a failure may change.
+    static QString large_text() { return QStringLiteral("新的文字 new text\n").repeated(50000); }
+    void fill_editor()
+    {
+        area()->set_text(large_text());
+        area()->set_cursor_position({7, 3});
+        area()->add_selection({2, 1}, {4, 2});
+    }
+    void verify_editor_unchanged()
+    {
+        QVERIFY(session->text() == large_text() + u'\n');
+        QCOMPARE(area()->cursor_position(), (TextPosition{7, 3}));
+        QCOMPARE(area()->selection_ranges(), (QList<TextRange>{{{2, 1}, {4, 2}}}));
+        QCOMPARE(session->broken_invariant(), QString());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        QVERIFY(QFile::setPermissions(folder->path(), open_folder));
+        session = std::make_unique<EditorSession>();
+    }
+    void cleanup()
+    {
+        if (!append_only.isEmpty())
+            set_append_only(append_only, false);
+        append_only.clear();
+        session.reset();
+        folder.reset();
+    }
+
+    void failed_save_keeps_the_old_file_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("cannot create: new file in a read-only folder")
+            << QStringLiteral("read-only folder") << false;
+        QTest::newRow("cannot create: read-only file") << QStringLiteral("read-only file") << true;
+        QTest::newRow("write fails part-way") << QStringLiteral("size limit") << true;
+        QTest::newRow("write fails part-way in a folder that forbids new files")
+            << QStringLiteral("size limit, read-only folder") << true;
+        QTest::newRow("final rename fails") << QStringLiteral("append-only file") << true;
+        QTest::newRow("disk full") << QStringLiteral("small disk") << true;
+        QTest::newRow("disk full, new file") << QStringLiteral("small disk") << false;
+    }
+
+    void failed_save_keeps_the_old_file()
+    {
+        QFETCH(QString, stage);
+        QFETCH(bool, existing);
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
+        const QString target_folder = path(QStringLiteral("target"));
+        const QString target = target_folder + QStringLiteral("/old file.txt");
+        std::optional<SmallDisk> disk;
+        if (stage == QStringLiteral("small disk")) {
+            disk.emplace(target_folder);
+            if (!disk->mounted())
+                QSKIP("no file system of our own can be mounted here");
+        }
+        const char old_bytes[] = "old contents\r\n\0\xFF kept byte for byte";
+        const QByteArray old(old_bytes, sizeof old_bytes - 1);
+        if (existing) {
+            QVERIFY(write_bytes(target, old));
+            QVERIFY(QFile::setPermissions(
+                target, stage == QStringLiteral("read-only file") ? read_only : read_write));
+        }
+        if (stage.contains(QStringLiteral("read-only folder")))
+            QVERIFY(QFile::setPermissions(target_folder, closed_folder));
+        if (stage == QStringLiteral("append-only file")) {
+            if (!set_append_only(target, true))
+                QSKIP("the file system has no append-only flag here");
+            append_only = target;
+        }
+        const QStringList before =
+            QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        fill_editor();
+        {
+            std::optional<UnprivilegedScope> nobody;
+            if (stage.contains(QStringLiteral("read-only")))
+                nobody.emplace();
+            std::optional<FileSizeLimitScope> limit;
+            if (stage.startsWith(QStringLiteral("size limit")))
+                limit.emplace(64 * 1024);
+            QVERIFY(session->save(target));
+        }
+        verify_editor_unchanged();
+        QCOMPARE(QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                 before);
+        if (existing)
+            QCOMPARE(read_bytes(target), old);
+    }
+
+    void save_in_a_folder_that_forbids_new_files_writes_in_place_data()
+    {
+        QTest::addColumn<QFile::Permissions>("permissions");
+        QTest::newRow("readable file") << read_write;
+        QTest::newRow("write-only file") << (QFile::WriteOwner | QFile::WriteOther);
+    }
+
+    void save_in_a_folder_that_forbids_new_files_writes_in_place()
+    {
+        QFETCH(QFile::Permissions, permissions);
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
+        const QString target_folder = path(QStringLiteral("target"));
+        const QString target = target_folder + QStringLiteral("/old.txt");
+        QVERIFY(write_bytes(target, QByteArray(100000, 'o')));
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(QFile::setPermissions(target_folder, closed_folder));
+        area()->set_text(QStringLiteral("shorter"));
+        {
+            UnprivilegedScope nobody;
+            QVERIFY(session->save(target));
+        }
+        QCOMPARE(read_bytes(target), QByteArray("shorter\n"));
+        // The permissions of the current user (0x0F00) depend on who asks.
+        QCOMPARE(QFileInfo(target).permissions() & ~QFile::Permissions(0x0F00), permissions);
+        QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("old.txt")});
+    }
+
+    void print_with_an_unusable_temporary_folder_data()
+    {
+        QTest::addColumn<QString>("temporary_folder");
+        QTest::newRow("missing") << QStringLiteral("missing/folder");
+        QTest::newRow("read-only") << QStringLiteral("read-only");
+        QTest::newRow("a file, not a folder") << QStringLiteral("plain file");
+        QTest::newRow("full") << QStringLiteral("small disk");
+    }
+
+    void print_with_an_unusable_temporary_folder()
+    {
+        QFETCH(QString, temporary_folder);
+        const QString tmpdir = path(temporary_folder);
+        std::optional<SmallDisk> disk;
+        if (temporary_folder == QStringLiteral("read-only")) {
+            QVERIFY(QDir(folder->path()).mkdir(temporary_folder));
+            QVERIFY(QFile::setPermissions(tmpdir, closed_folder));
+        } else if (temporary_folder == QStringLiteral("plain file")) {
+            QVERIFY(write_bytes(tmpdir, "not a folder"));
+        } else if (temporary_folder == QStringLiteral("small disk")) {
+            QVERIFY(QDir(folder->path()).mkdir(temporary_folder));
+            disk.emplace(tmpdir);
+            if (!disk->mounted())
+                QSKIP("no file system of our own can be mounted here");
+        }
+
+        fill_editor();
+        const StandInLp lp;
+        const QByteArray old_tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        {
+            UnprivilegedScope nobody;
+            session->editor->print_file();
+        }
+        qputenv("TMPDIR", old_tmpdir);
+        QTest::qWait(200);
+        QCOMPARE(lp.arguments(), QByteArray());
+        verify_editor_unchanged();
+        // A print file that the full disk cut short may stay behind; nothing else does.
+        if (temporary_folder == QStringLiteral("small disk")) {
+            for (const QFileInfo &left : QDir(tmpdir).entryInfoList(QDir::Files | QDir::Hidden))
+                QVERIFY(left.fileName().endsWith(QStringLiteral(".txt")));
+        }
+    }
+};
+
+QTEST_MAIN(FailingDiskTest)
+#include "failing_disk_test.moc"
