@@ -73,8 +73,10 @@ void TextEditor::find_text()
     window->setAttribute(Qt::WA_DeleteOnClose);
     find_window = window;
     window->setWindowTitle(QStringLiteral("查找"));
-    window->resize(find_window_size);
-    window->move(centred_position(main_window_area(master), find_window_size));
+    // The inside of the window goes to the centred place, as the main window's area is
+    // measured inside its frame too; move() would place the frame instead.
+    window->setGeometry(
+        QRect(centred_position(main_window_area(master), find_window_size), find_window_size));
     set_colours(window, {{QPalette::Window, bg_window}});
     window->setAutoFillBackground(true);
 

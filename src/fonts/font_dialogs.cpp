@@ -88,7 +88,9 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     // Place from the main window's geometry as it is once pending layout work is done.
     QCoreApplication::sendPostedEvents();
     d.dialog->setFixedSize(shape.size);
-    d.dialog->move(centred_position(main_window_area(editor.master), shape.size));
+    // The inside goes to the centred place, as for the find window.
+    d.dialog->setGeometry(
+        QRect(centred_position(main_window_area(editor.master), shape.size), shape.size));
 
     auto *column = new QVBoxLayout(d.dialog);
     column->setContentsMargins(side_margin, 0, side_margin, 0);

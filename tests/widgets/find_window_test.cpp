@@ -61,7 +61,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("查找"));
         QCOMPARE(window->size(), QSize(400, 140));
-        QCOMPARE(window->pos(),
+        // The inside of the window, like the main window's area, is what is centred.
+        QCOMPARE(window->geometry().topLeft(),
                  centred_position(main_window_area(&fixture.master), QSize(400, 140)));
         QVERIFY(window->isWindow());
         QVERIFY(!window->isModal());

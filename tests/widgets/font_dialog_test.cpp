@@ -290,7 +290,8 @@ private Q_SLOTS:
             QCOMPARE(d->size(), size);
             QCOMPARE(d->minimumSize(), size);
             QCOMPARE(d->maximumSize(), size);
-            QCOMPARE(d->pos(), centred_position(main_window_area(master.get()), size));
+            QCOMPARE(d->geometry().topLeft(),
+                     centred_position(main_window_area(master.get()), size));
             QCOMPARE(d->findChild<QLabel *>("label")->text(), prompt);
             for (const char *name : {"label", "entry", "btn_ok", "btn_cancel"})
                 QCOMPARE(d->findChild<QWidget *>(name)->font(), menu_font);
