@@ -99,14 +99,8 @@ private Q_SLOTS:
     void init()
     {
         session = std::make_unique<XSession>();
-        QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
-        QVERIFY2(session->start_editor(), session->last_error());
-        main_window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
-        QVERIFY2(!main_window.isEmpty(), session->last_error());
-        // Keys typed before the window manager has handed over the keyboard would be lost.
-        QVERIFY2(session->activate(main_window), session->last_error());
-        view = std::make_unique<MainWindowView>(*session, main_window);
-        QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
+        const QByteArray error = start_editor_view(*session, main_window, view, wait_ms);
+        QVERIFY2(error.isEmpty(), error.constData());
     }
 
     void cleanup()

@@ -129,3 +129,18 @@ QPoint centred_corner(const QRect &area, const QSize &child)
     return {area.x() + floor_half(area.width()) - floor_half(child.width()),
             area.y() + floor_half(area.height()) - floor_half(child.height())};
 }
+
+QByteArray start_editor_view(XSession &session, QString &main_window,
+                             std::unique_ptr<MainWindowView> &view, int timeout_ms)
+{
+    if (!session.start(XSession::with_window_manager) || !session.start_editor())
+        return session.last_error();
+    main_window = session.wait_for_window(QStringLiteral("^文本编辑器$"), timeout_ms);
+    // Keys typed before the window manager has handed over the keyboard would be lost.
+    if (main_window.isEmpty() || !session.activate(main_window))
+        return session.last_error();
+    view = std::make_unique<MainWindowView>(session, main_window);
+    if (!view->wait_until_drawn(timeout_ms))
+        return view->last_error();
+    return {};
+}

@@ -2,6 +2,7 @@
 
 #include "support/x_session.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -9,6 +10,8 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 // The editor's main window as it shows on the screen of an XSession: its menu bar, the
 // area below it that child windows are centred over, and its menus opened as a user opens
@@ -53,3 +56,8 @@ QRect settled_geometry(XSession &session, const QString &window, int timeout_ms)
 // The top-left corner of a child window of the given size centred over an area, dividing
 // with the floor of the quotient.
 QPoint centred_corner(const QRect &area, const QSize &child);
+
+// Starts an X session with a window manager and the editor in it, and waits until the
+// editor's main window is active and drawn. Returns what went wrong, or nothing.
+QByteArray start_editor_view(XSession &session, QString &main_window,
+                             std::unique_ptr<MainWindowView> &view, int timeout_ms);
