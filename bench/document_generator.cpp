@@ -41,28 +41,31 @@ QByteArray mixed_line(QRandomGenerator &random)
 
 }  // namespace
 
-QByteArray mixed_document(qint64 target_bytes)
+namespace {
+
+// Mixed lines joined by separator until the text reaches about target_bytes.
+QByteArray joined_mixed_lines(qint64 target_bytes, quint32 seed, char separator)
 {
-    QRandomGenerator random(7);
+    QRandomGenerator random(seed);
     QByteArray document;
     document.reserve(target_bytes + 256);
     while (document.size() < target_bytes) {
         document += mixed_line(random);
-        document += '\n';
+        document += separator;
     }
     return document;
 }
 
+}  // namespace
+
+QByteArray mixed_document(qint64 target_bytes)
+{
+    return joined_mixed_lines(target_bytes, 7, '\n');
+}
+
 QByteArray single_line_document(qint64 target_bytes)
 {
-    QRandomGenerator random(11);
-    QByteArray document;
-    document.reserve(target_bytes + 256);
-    while (document.size() < target_bytes) {
-        document += mixed_line(random);
-        document += ' ';
-    }
-    return document;
+    return joined_mixed_lines(target_bytes, 11, ' ');
 }
 
 QByteArray short_lines_document(int line_count)

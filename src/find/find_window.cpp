@@ -20,9 +20,7 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
-#include <initializer_list>
 #include <limits>
-#include <utility>
 
 namespace {
 
