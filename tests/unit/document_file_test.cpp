@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void reads_through_a_symbolic_link()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         QVERIFY(write_bytes(path("target.txt"), "linked"));
         QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
         QCOMPARE(read_document_file(path("link.txt")).value_or("<none>"), QByteArray("linked"));
@@ -61,18 +62,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << QStringLiteral("missing.txt");
         QTest::newRow("directory") << QStringLiteral("folder.txt");
+#ifdef Q_OS_UNIX
         QTest::newRow("FIFO without a writer") << QStringLiteral("fifo.txt");
         QTest::newRow("endless device") << QStringLiteral("/dev/zero");
         QTest::newRow("unreadable file") << QStringLiteral("secret.txt");
+#endif
     }
 
     void refuses_what_is_not_a_readable_regular_file()
     {
         QFETCH(QString, name);
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("folder.txt")));
+#ifdef Q_OS_UNIX
         QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
         QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
+#endif
 
         UnprivilegedScope unprivileged;
         QVERIFY(!read_document_file(QDir(folder->path()).absoluteFilePath(name)).has_value());
@@ -86,6 +91,7 @@ private Q_SLOTS:
 
     void replacing_keeps_permissions()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(write_bytes(path("kept.txt"), "old"));
         QVERIFY(QFile::setPermissions(path("kept.txt"), permissions));
@@ -99,6 +105,7 @@ private Q_SLOTS:
 
     void writing_through_a_symbolic_link_keeps_the_link()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         QVERIFY(write_bytes(path("target.txt"), "old"));
         QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
         QVERIFY(write_document_file(path("link.txt"), "new"));
@@ -108,6 +115,7 @@ private Q_SLOTS:
 
     void folder_without_room_for_a_temporary_file_is_written_in_place()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         // The folder forbids new files, but the file itself may be written.
         QVERIFY(write_bytes(path("open.txt"), "old contents"));
         QVERIFY(QFile::setPermissions(path("open.txt"), QFile::ReadOwner | QFile::WriteOwner |

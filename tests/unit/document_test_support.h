@@ -5,6 +5,32 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
+
+#ifdef Q_OS_WIN
+
+// The tests that need POSIX file semantics (permission bits that refuse, FIFOs, device
+// files, symbolic links, other users, file size limits) skip themselves on Windows, which
+// has none of them; these stand-ins only let them compile and are never reached.
+#define SKIP_WITHOUT_POSIX_FILES() QSKIP("needs POSIX permissions, links, FIFOs or users")
+class [[maybe_unused]] UnprivilegedScope
+{
+};
+class [[maybe_unused]] FileSizeLimitScope
+{
+public:
+    explicit FileSizeLimitScope(long long) {}
+};
+inline int mkfifo(const char *, int)
+{
+    return -1;
+}
+
+#else
+
+#define SKIP_WITHOUT_POSIX_FILES() \
+    do {                             \
+    } while (false)
 
 #include <csignal>
 #include <pwd.h>
@@ -65,6 +91,8 @@ private:
     rlimit old_limit_{};
     void (*old_handler_)(int) = nullptr;
 };
+
+#endif
 
 inline bool write_bytes(const QString &path, const QByteArray &bytes)
 {

@@ -240,6 +240,7 @@ private Q_SLOTS:
 
     void open_failure_changes_nothing()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         QFETCH(QString, name);
         QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
@@ -265,6 +266,7 @@ private Q_SLOTS:
 
     void refused_save_leaves_the_old_file()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         QFETCH(QFile::Permissions, folder_permissions);
         QFETCH(QString, existing);
         QDir(folder->path()).mkdir(QStringLiteral("target"));
@@ -290,6 +292,7 @@ private Q_SLOTS:
 
     void save_failing_part_way_leaves_the_old_file()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         const QByteArray old("old contents\r\n");
         QVERIFY(write_bytes(path("old.txt"), old));
         QVERIFY(QFile::setPermissions(path("old.txt"), read_write));
@@ -307,6 +310,7 @@ private Q_SLOTS:
 
     void save_through_a_symbolic_link_keeps_the_link()
     {
+        SKIP_WITHOUT_POSIX_FILES();
         QVERIFY(write_bytes(path("target.txt"), "old"));
         QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
         editor->text_area->set_text(QStringLiteral("new"));
