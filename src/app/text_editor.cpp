@@ -91,7 +91,11 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     create_layout(inner_area);
     create_menus();
 
-    const int menu_bar_height = menu_bar->isNativeMenuBar() ? 0 : menu_bar->sizeHint().height();
+    // The window's layout gives the menu bar its height for the window's width, which the
+    // Windows style makes a pixel taller than its size hint.
+    const int menu_bar_height = menu_bar->isNativeMenuBar()
+                                    ? 0
+                                    : menu_bar->heightForWidth(initial_inner_size.width());
     master->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
 }
 

@@ -84,6 +84,11 @@ private:
         verify_find_state_unchanged();
     }
 
+    static QByteArray platform_line_end()
+    {
+        return platform_line_ending() == LineEnding::crlf ? "\r\n" : "\n";
+    }
+
     void verify_find_state_unchanged()
     {
         QCOMPARE(editor->find_search_term, QStringLiteral("t"));
@@ -220,14 +225,14 @@ private Q_SLOTS:
         QVERIFY(write_bytes(path("old.txt"), "old contents that are longer"));
         editor->text_area->set_text(QStringLiteral("new"));
         QVERIFY(save(path("old.txt")));
-        QCOMPARE(read_bytes(path("old.txt")), QByteArray("new\n"));
+        QCOMPARE(read_bytes(path("old.txt")), "new" + platform_line_end());
     }
 
     void save_adds_the_default_extension_to_a_bare_name()
     {
         editor->text_area->set_text(QStringLiteral("x"));
         QVERIFY(save(path("bare")));
-        QCOMPARE(read_bytes(path("bare.txt")), QByteArray("x\n"));
+        QCOMPARE(read_bytes(path("bare.txt")), "x" + platform_line_end());
         QVERIFY(!QFileInfo::exists(path("bare")));
     }
 

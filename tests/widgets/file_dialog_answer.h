@@ -28,6 +28,12 @@ public:
     explicit FileDialogAnswer(const QString &path, std::function<void()> on_accepted = {})
         : path_(path), on_accepted_(std::move(on_accepted))
     {
+#ifdef Q_OS_WIN
+        // The Windows dialog runs a loop of its own that no widget of the program can
+        // answer; Qt's own dialog takes the same settings. The end-to-end test under Wine
+        // answers the Windows dialog itself.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+#endif
         timer_.callOnTimeout(this, &FileDialogAnswer::answer);
         timer_.start(5);
     }

@@ -1,0 +1,319 @@
+#include "support/main_window_view.h"
+#include "support/x_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+// The Windows package as a user meets it: the zip unpacked into a Wine prefix, the program
+// started under Wine in an X server of its own with a window manager, driven by the mouse,
+// the keyboard and the clipboard, and its files compared byte for byte. The steps build on
+// each other and run in order: look, type, save, open and save again, print, exit.
+//
+// Needs WINEPREFIX (a booted prefix), EDITOR_WINDOWS_PACKAGE (the zip) and
+// EDITOR_PRINT_STAND_IN (print_stand_in.exe of the Windows build); scripts/windows/test
+// sets them.
+class WindowsPackageE2eTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int wait_ms = 60000;
+    static constexpr int inner_width = 1000;
+    static constexpr int inner_height = 680;
+
+    QString prefix;
+    std::unique_ptr<XSession> session;
+    QString window;
+    std::unique_ptr<MainWindowView> view;
+    QByteArray first_bytes;
+
+    // A path on the prefix's drive C: as Linux sees it.
+    QString drive_c(const QString &windows_path) const
+    {
+        QString relative = windows_path.mid(3);
+        relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return prefix + QStringLiteral("/drive_c/") + relative;
+    }
+
+    bool run_wine(const QStringList &arguments)
+    {
+        QProcess wine;
+        wine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wine.setStandardOutputFile(QProcess::nullDevice());
+        wine.start(QStringLiteral("wine"), arguments);
+        return wine.waitForFinished(wait_ms) && wine.exitStatus() == QProcess::NormalExit &&
+               wine.exitCode() == 0;
+    }
+
+    static QByteArray file_bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Bytes as C escapes, so that CR, LF and UTF-8 show in the test's output.
+    static QByteArray shown(const QByteArray &bytes)
+    {
+        QByteArray text;
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            if (byte == '\r')
+                text += "\\r";
+            else if (byte == '\n')
+                text += "\\n";
+            else if (value < 0x20 || value >= 0x7f)
+                text += "\\x" + QByteArray::number(value, 16).rightJustified(2, '0');
+            else
+                text += byte;
+        }
+        return text;
+    }
+
+    // Waits until a file holds the expected bytes; false on timeout.
+    static bool wait_for_bytes(const QString &path, const QByteArray &expected)
+    {
+        return XSession::wait_until([&] { return file_bytes(path) == expected; }, wait_ms, 200);
+    }
+
+    // Puts text on the X clipboard, owned by xclip until one program has pasted it. Wine
+    // drops characters that xdotool types through keys it remaps (as it must for Chinese),
+    // so Chinese text reaches the program the way a user's input method or another program
+    // would hand it over: through the clipboard.
+    bool put_on_clipboard(const QString &text)
+    {
+        auto *xclip = new QProcess(this);
+        xclip->setProcessEnvironment(session->environment());
+        xclip->setStandardOutputFile(QProcess::nullDevice());
+        xclip->start(QStringLiteral("xclip"), {QStringLiteral("-selection"),
+                                               QStringLiteral("clipboard"),
+                                               QStringLiteral("-loops"), QStringLiteral("1")});
+        if (!xclip->waitForStarted(wait_ms))
+            return false;
+        xclip->write(text.toUtf8());
+        xclip->closeWriteChannel();
+        // xclip owns the selection once it has read its input.
+        QTest::qWait(500);
+        return true;
+    }
+
+    // The id of the window with the keyboard now, empty when none has it.
+    QString active_window()
+    {
+        QByteArray output;
+        if (!session->run_tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")},
+                               &output))
+            return {};
+        return QString::fromLatin1(output.trimmed());
+    }
+
+    bool window_shows(const QString &id)
+    {
+        QByteArray output;
+        return session->run_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id},
+                                 &output) &&
+               output.contains("IsViewable");
+    }
+
+    // Chooses an item of the "文件" menu that opens the Windows file dialog, and answers it
+    // with a path typed into its file name field, as a user would.
+    void answer_file_dialog(int item, const QString &path)
+    {
+        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(view->choose(0, item, wait_ms), view->last_error());
+        // Wine keeps a second X window with the main window's title, so the dialog is known
+        // by its title, not by its id.
+        QString dialog;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         dialog = active_window();
+                         if (dialog.isEmpty())
+                             return false;
+                         QByteArray title;
+                         return session->run_tool(QStringLiteral("xdotool"),
+                                                  {QStringLiteral("getwindowname"), dialog},
+                                                  &title) &&
+                                QString::fromUtf8(title.trimmed()) != QStringLiteral("文本编辑器");
+                     },
+                     wait_ms, 200),
+                 "the file dialog did not take the keyboard");
+        // The dialog's own list of folders fills in after it shows.
+        QTest::qWait(1000);
+        QVERIFY(session->type_text(path));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY2(XSession::wait_until([&] { return !window_shows(dialog); }, wait_ms, 200),
+                 "the file dialog did not close");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prefix = qEnvironmentVariable("WINEPREFIX");
+        const QString package = qEnvironmentVariable("EDITOR_WINDOWS_PACKAGE");
+        const QString stand_in = qEnvironmentVariable("EDITOR_PRINT_STAND_IN");
+        QVERIFY2(QFileInfo(prefix + QStringLiteral("/system.reg")).isFile(),
+                 "WINEPREFIX must name a booted Wine prefix");
+        QVERIFY2(QFileInfo(package).isFile(), "EDITOR_WINDOWS_PACKAGE must name the zip");
+        QVERIFY2(QFileInfo(stand_in).isFile(), "EDITOR_PRINT_STAND_IN must name the stand-in");
+
+        // The package as a user unpacks it, in a folder of its own on drive C:.
+        QDir(drive_c(QStringLiteral("C:\\e2e"))).removeRecursively();
+        QVERIFY(QDir().mkpath(drive_c(QStringLiteral("C:\\e2e\\print"))));
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"),
+                                   {QStringLiteral("-q"), package, QStringLiteral("-d"),
+                                    drive_c(QStringLiteral("C:\\e2e"))}),
+                 0);
+        QVERIFY(QFile::copy(stand_in, drive_c(QStringLiteral("C:\\e2e\\print\\stand_in.exe"))));
+        // The stand-in becomes the "print" verb of the class that .txt files belong to
+        // (HKEY_CLASSES_ROOT\.txt names txtfile in a new prefix).
+        QVERIFY(run_wine({QStringLiteral("reg"), QStringLiteral("add"),
+                          QStringLiteral("HKCR\\txtfile\\shell\\print\\command"),
+                          QStringLiteral("/ve"), QStringLiteral("/d"),
+                          QStringLiteral("\"C:\\e2e\\print\\stand_in.exe\" \"%1\""),
+                          QStringLiteral("/f")}));
+
+        session = std::make_unique<XSession>();
+        QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
+        // env sets the Windows platform over the session's xcb for the program under Wine.
+        QVERIFY2(session->start_program(QStringLiteral("env"),
+                                        {QStringLiteral("QT_QPA_PLATFORM=windows"),
+                                         QStringLiteral("WINEDEBUG=-all"), QStringLiteral("wine"),
+                                         QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")}),
+                 session->last_error());
+        window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
+        QVERIFY2(!window.isEmpty(), session->last_error());
+        QVERIFY2(session->activate(window), session->last_error());
+        view = std::make_unique<MainWindowView>(*session, window);
+        QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
+    }
+
+    void cleanupTestCase()
+    {
+        view.reset();
+        session.reset();
+    }
+
+    void shows_the_main_window_in_its_palette()
+    {
+        const QImage image = session->grab_window(window);
+        const int top = view->menu_bar_height();
+        qInfo("main window inside: %dx%d, menu bar %d pixels high", image.width(),
+              image.height(), top);
+        QCOMPARE(image.width(), inner_width);
+        QCOMPARE(image.height() - top, inner_height);
+        QCOMPARE(colour_name(image.pixel(inner_width - 2, top / 2)), QStringLiteral("#f0f0f0"));
+
+        // Grey round the one-pixel line at its exact distances, white inside it; the
+        // scrollbar at the right is the style's own.
+        const int border_top = top + 10;
+        const int border_bottom = image.height() - 7;
+        const int border_left = 6;
+        const int border_right = inner_width - 7;
+        for (int y = top; y < image.height(); ++y) {
+            for (int x = 0; x < inner_width; ++x) {
+                const bool inside = x > border_left && x < border_right && y > border_top &&
+                                    y < border_bottom;
+                const bool on_line = !inside && x >= border_left && x <= border_right &&
+                                     y >= border_top && y <= border_bottom;
+                const QString expected =
+                    inside ? QStringLiteral("#ffffff")
+                           : (on_line ? QStringLiteral("#d0d0d0") : QStringLiteral("#f2f2f2"));
+                if (inside && x > border_right - 40)
+                    continue;
+                if (colour_name(image.pixel(x, y)) != expected)
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2) below the menu bar is %3, not %4")
+                                         .arg(x)
+                                         .arg(y - top)
+                                         .arg(colour_name(image.pixel(x, y)), expected)));
+            }
+        }
+        qInfo("palette: menu bar #f0f0f0, window #f2f2f2, line #d0d0d0, text area #ffffff");
+    }
+
+    void typed_and_pasted_text_is_saved_with_crlf()
+    {
+        QVERIFY(session->click(window, {400, view->menu_bar_height() + 300}));
+        QVERIFY(session->type_text(QStringLiteral("Hello, world")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(put_on_clipboard(QStringLiteral("文本编辑器")));
+        QVERIFY(session->key(QStringLiteral("ctrl+v")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(session->type_text(QStringLiteral("end")));
+
+        answer_file_dialog(2, QStringLiteral("C:\\e2e\\first"));
+        if (QTest::currentTestFailed())
+            return;
+        // The dialog adds ".txt"; each line feed, the terminating one too, becomes CR LF.
+        const QByteArray expected("Hello, world\r\n文本编辑器\r\nend\r\n");
+        const QString path = drive_c(QStringLiteral("C:\\e2e\\first.txt"));
+        const bool saved = wait_for_bytes(path, expected);
+        qInfo("saved C:\\e2e\\first.txt: \"%s\"", shown(file_bytes(path)).constData());
+        QVERIFY2(saved, "the saved file does not hold the expected bytes");
+        first_bytes = expected;
+    }
+
+    void reopened_file_saves_with_one_more_crlf()
+    {
+        QVERIFY(!first_bytes.isEmpty());
+        answer_file_dialog(1, QStringLiteral("C:\\e2e\\first.txt"));
+        if (QTest::currentTestFailed())
+            return;
+        answer_file_dialog(2, QStringLiteral("C:\\e2e\\second.txt"));
+        if (QTest::currentTestFailed())
+            return;
+        // The carriage returns read back stand before their line feeds and are written
+        // once; only the terminating line feed adds a CR LF.
+        const QString path = drive_c(QStringLiteral("C:\\e2e\\second.txt"));
+        const bool saved = wait_for_bytes(path, first_bytes + "\r\n");
+        qInfo("saved C:\\e2e\\second.txt: \"%s\"", shown(file_bytes(path)).constData());
+        QVERIFY2(saved, "the file saved again is not the first one plus CR LF");
+    }
+
+    void print_hands_a_kept_temporary_file_to_the_print_verb()
+    {
+        QVERIFY(!first_bytes.isEmpty());
+        const QString record_path = drive_c(QStringLiteral("C:\\e2e\\print\\print_record_path.txt"));
+        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(view->choose(0, 3, wait_ms), view->last_error());
+        QVERIFY2(XSession::wait_until([&] { return QFileInfo::exists(record_path); }, wait_ms,
+                                      200),
+                 "the print verb's stand-in was not started");
+        QTest::qWait(500);
+        const QString given = QString::fromUtf8(file_bytes(record_path));
+        const QByteArray printed =
+            file_bytes(drive_c(QStringLiteral("C:\\e2e\\print\\print_record_bytes.bin")));
+        qInfo("print verb given: %s", qPrintable(given));
+        qInfo("print verb read: \"%s\"", shown(printed).constData());
+        QVERIFY2(given.startsWith(QStringLiteral("C:\\")) &&
+                     given.endsWith(QStringLiteral(".txt")) &&
+                     given.contains(QStringLiteral("\\Temp\\")),
+                 "the stand-in was not given a .txt file in the temporary folder");
+        QCOMPARE(printed, first_bytes + "\r\n");
+        // The program keeps the temporary file for the printing application.
+        QTest::qWait(1000);
+        QCOMPARE(file_bytes(drive_c(given)), printed);
+        qInfo("temporary print file kept: %s", qPrintable(given));
+    }
+
+    void exit_with_ok_ends_with_status_zero()
+    {
+        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(view->choose(0, 4, wait_ms), view->last_error());
+        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QVERIFY2(!question.isEmpty(), session->last_error());
+        QVERIFY2(session->activate(question), session->last_error());
+        QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
+        int status = -1;
+        QProcess::ExitStatus how = QProcess::CrashExit;
+        QVERIFY2(session->wait_for_editor_exit(wait_ms, &status, &how), session->last_error());
+        qInfo("exit status after 退出 and OK: %d", status);
+        QCOMPARE(how, QProcess::NormalExit);
+        QCOMPARE(status, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsPackageE2eTest)
+#include "windows_package_e2e_test.moc"
