@@ -82,7 +82,14 @@ private Q_SLOTS:
         const int characters = QFontMetrics(editor.menu_font).averageCharWidth() * 30;
         const int entry_width = editor.find_entry->sizeHint().width();
         QVERIFY(entry_width >= characters);
-        QVERIFY(entry_width <= characters + 16);
+#ifdef Q_OS_WIN
+        // The Windows style gives a line edit wider inner margins than Fusion does.
+        constexpr int frame_allowance = 32;
+#else
+        constexpr int frame_allowance = 16;
+#endif
+        QVERIFY2(entry_width <= characters + frame_allowance,
+                 qPrintable(QStringLiteral("%1 for %2").arg(entry_width).arg(characters)));
         QCOMPARE(editor.find_entry->width(), qMin(entry_width, 400));
 
         QCOMPARE(editor.previous_button->text(), QStringLiteral("上一个"));
@@ -119,7 +126,9 @@ private Q_SLOTS:
         int top = 0;
         for (QWidget *row : rows) {
             const QRect geometry = row->geometry();
-            const QSize hint = row->sizeHint();
+            // A layout never goes below the minimum size, which the Windows style makes a
+            // pixel taller than the hint for a line edit.
+            const QSize hint = row->sizeHint().expandedTo(row->minimumSizeHint());
             QCOMPARE(geometry.size(), QSize(qMin(hint.width(), size.width()), hint.height()));
             QCOMPARE(geometry.top(), top + 5);
             top = geometry.bottom() + 1 + 5;

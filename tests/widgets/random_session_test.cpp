@@ -344,11 +344,26 @@ private:
         QCOMPARE(session->text(), saved);
         const QByteArray bytes = read_bytes(path);
         QCOMPARE(bytes, encode_document(saved, platform_line_ending()));
-        QVERIFY(decode_document(bytes) == saved);
+        QVERIFY(decode_document(bytes) == as_read_back(saved));
         if (chance(50)) {
             QVERIFY(session->open(path));
-            QVERIFY(session->text() == saved + u'\n');
+            QVERIFY(session->text() == as_read_back(saved) + u'\n');
         }
+    }
+
+    // The text that reading a saved file gives back: where the line ending is CR LF, each
+    // line feed returns with a carriage return before it, one already there not doubled.
+    static QString as_read_back(const QString &saved)
+    {
+        if (platform_line_ending() == LineEnding::lf)
+            return saved;
+        QString text;
+        for (const QChar c : saved) {
+            if (c == u'\n' && !text.endsWith(u'\r'))
+                text += u'\r';
+            text += c;
+        }
+        return text;
     }
 
     // Mostly entries from the table, else characters drawn at random from letters, digits of
