@@ -46,4 +46,5 @@ add_custom_target(editor_windows_runtime ALL
         ${editor_runtime_dir}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_style_plugin}
         ${editor_runtime_dir}/styles
+    COMMENT "Copying the libraries that the programs load into bin/"
     VERBATIM)

@@ -22,3 +22,8 @@ build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-
 test_packages=(qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev
     g++-mingw-w64-x86-64)
+
+# The Windows part (scripts/windows/), needed where ../shared/windows/ holds Qt and ICU for
+# Windows: the MinGW-w64 cross compiler, Qt's host tools, Wine, and what its tests drive it with.
+windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-translations-l10n
+    wine wine64 zip unzip xclip nsis)

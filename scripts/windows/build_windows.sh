@@ -7,9 +7,6 @@ windows_build=$PWD/build/windows
 windows_qt=$windows_sdk/qt-6.4.2-mingw64
 windows_icu=$windows_sdk/icu-72.1-mingw64
 
-windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-translations-l10n
-    wine wine64 zip)
-windows_test_packages=(xvfb xauth xdotool x11-utils openbox wmctrl imagemagick xclip unzip)
 
 # Unpacks Qt and ICU once; a stamp records that an archive was unpacked in full.
 unpack_windows_sdk() {

@@ -183,8 +183,15 @@ private Q_SLOTS:
                                          QStringLiteral("WINEDEBUG=-all"), QStringLiteral("wine"),
                                          QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")}),
                  session->last_error());
-        window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
-        QVERIFY2(!window.isEmpty(), session->last_error());
+        // Polled, not waited for with xdotool's --sync: Wine makes and destroys helper
+        // windows while it starts, and a window that vanishes mid-search ends xdotool.
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         window = session->find_windows(QStringLiteral("^文本编辑器$")).value(0);
+                         return !window.isEmpty();
+                     },
+                     wait_ms, 250),
+                 "the main window did not show");
         QVERIFY2(session->activate(window), session->last_error());
         view = std::make_unique<MainWindowView>(*session, window);
         QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
@@ -302,8 +309,14 @@ private Q_SLOTS:
     {
         QVERIFY2(session->activate(window), session->last_error());
         QVERIFY2(view->choose(0, 4, wait_ms), view->last_error());
-        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
-        QVERIFY2(!question.isEmpty(), session->last_error());
+        QString question;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         question = session->find_windows(QStringLiteral("^退出$")).value(0);
+                         return !question.isEmpty();
+                     },
+                     wait_ms, 250),
+                 "the exit question did not show");
         QVERIFY2(session->activate(question), session->last_error());
         QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
         int status = -1;
