@@ -9,9 +9,9 @@
 
 #ifdef Q_OS_WIN
 
-// The tests that need POSIX file semantics (permission bits that refuse, FIFOs, device
-// files, symbolic links, other users, file size limits) skip themselves on Windows, which
-// has none of them; these stand-ins only let them compile and are never reached.
+// Windows has no POSIX file semantics (permission bits that refuse, FIFOs, device files,
+// symbolic links, other users, file size limits): the tests that need them skip themselves
+// there, and these stand-ins do nothing. The cases that run on Windows need no other user.
 #define SKIP_WITHOUT_POSIX_FILES() QSKIP("needs POSIX permissions, links, FIFOs or users")
 class [[maybe_unused]] UnprivilegedScope
 {
