@@ -2,6 +2,24 @@
 
 #include "text/text_area_private.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Auto-scroll interval while a drag is past the viewport's top or bottom edge.
+constexpr int auto_scroll_interval_ms = 50;
+
+}  // namespace
+
 bool TextArea::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -44,17 +62,19 @@ void TextArea::paintEvent(QPaintEvent *event)
     QTextCharFormat preedit_format;
     preedit_format.setFontUnderline(true);
 
-    const Location caret = d->locate(d->cursor);
+    const Private::Location caret = d->locate(d->cursor);
     const int height = viewport()->height();
     int unit = d->top.unit;
-    QTextLayout *first = d->unit_layout(unit);
+    QTextLayout *first = d->layouts.unit_layout(unit);
     int y = first->lineCount() > d->top.row ? -qRound(first->lineAt(d->top.row).y()) : 0;
-    for (; unit < d->unit_count() && y < height; ++unit) {
-        const auto [line, chunk] = d->line_of_unit(unit);
-        QTextLayout *l = d->layout(line, chunk);
+    for (; unit < d->layouts.unit_count() && y < height; ++unit) {
+        const LayoutKey key = d->layouts.key_of_unit(unit);
+        const int line = key.line;
+        const int chunk = key.chunk;
+        QTextLayout *l = d->layout(key);
         const int from = d->chunk_start(line, chunk);
         const int to = d->chunk_end(line, chunk);
-        const bool has_preedit = d->preedit_layout == std::pair{line, chunk};
+        const bool has_preedit = d->layouts.preedit_key() == key;
         const int preedit_at = has_preedit ? caret.index : 0;
         auto to_layout = [&](TextPosition p) {
             if (p.line != line)
@@ -85,9 +105,9 @@ void TextArea::paintEvent(QPaintEvent *event)
         // memory never exceed a few screens, whatever the font size or the line length.
         if (formats.isEmpty() && unit_height <= viewport()->height())
             painter.drawPixmap(
-                0, y, d->unit_image({line, chunk}, l, unit_height, background, foreground));
+                0, y, d->layouts.image(key, l, unit_height, background, foreground));
         else
-            l->draw(&painter, QPointF(side_margin, y), formats);
+            l->draw(&painter, QPointF(LayoutCache::side_margin, y), formats);
 
         // A selected or highlighted line end shows as a small box after the line.
         if (chunk + 1 == d->chunk_count(line) && l->lineCount() > 0) {
@@ -99,7 +119,7 @@ void TextArea::paintEvent(QPaintEvent *event)
                 const QTextLine last = l->lineAt(l->lineCount() - 1);
                 const int w = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
                 painter.fillRect(
-                    QRectF(side_margin + last.naturalTextWidth(), y + last.y(), w, last.height()),
+                    QRectF(LayoutCache::side_margin + last.naturalTextWidth(), y + last.y(), w, last.height()),
                     set == &d->selection ? selected.background() : highlighted.background());
             }
         }
@@ -110,7 +130,7 @@ void TextArea::paintEvent(QPaintEvent *event)
             if (row.isValid()) {
                 const QColor color =
                     d->cursor_color.isValid() ? d->cursor_color : pal.color(QPalette::Text);
-                painter.fillRect(QRectF(side_margin + row.cursorToX(index), y + row.y(),
+                painter.fillRect(QRectF(LayoutCache::side_margin + row.cursorToX(index), y + row.y(),
                                         qMax(1.0, devicePixelRatioF() > 1 ? 2.0 : 1.0),
                                         row.height()),
                                  color);
@@ -118,8 +138,8 @@ void TextArea::paintEvent(QPaintEvent *event)
         }
         y += unit_height;
     }
-    d->trim_images(d->top.unit, unit - 1);
-    d->trim_layouts();
+    d->layouts.trim_images(d->top.unit, unit - 1);
+    d->layouts.trim_layouts(d->top.unit);
 }
 
 void TextArea::resizeEvent(QResizeEvent *event)
@@ -198,7 +218,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::MoveToEndOfBlock) ||
                event->matches(QKeySequence::SelectEndOfBlock)) {
         d->desired_x = -1;
-        d->move_to({d->cursor.line, d->line_columns(d->cursor.line)},
+        d->move_to({d->cursor.line, d->buffer.line_length(d->cursor.line)},
                    event->matches(QKeySequence::SelectEndOfBlock));
     } else if (event->matches(QKeySequence::MoveToStartOfDocument) ||
                event->matches(QKeySequence::SelectStartOfDocument)) {
@@ -282,7 +302,7 @@ void TextArea::mousePressEvent(QMouseEvent *event)
         d->drag_unit = Private::DragUnit::line;
         const TextPosition end = p.line < d->buffer.line_count()
                                      ? TextPosition{p.line + 1, 0}
-                                     : TextPosition{p.line, d->line_columns(p.line)};
+                                     : TextPosition{p.line, d->buffer.line_length(p.line)};
         d->drag_origin = {{p.line, 0}, end};
         d->move_to(d->drag_origin.start, false);
         d->move_to(end, true);
@@ -321,7 +341,7 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
     } else {
         unit = {{p.line, 0},
                 p.line < d->buffer.line_count() ? TextPosition{p.line + 1, 0}
-                                                : TextPosition{p.line, d->line_columns(p.line)}};
+                                                : TextPosition{p.line, d->buffer.line_length(p.line)}};
     }
     if (unit.start < d->drag_origin.start) {
         d->move_to(d->drag_origin.end, false);
@@ -415,7 +435,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const Location at = d->locate(d->cursor);
+    const Private::Location at = d->locate(d->cursor);
     const int from = d->chunk_start(at.line, at.chunk);
     switch (query) {
     case Qt::ImEnabled:
@@ -471,9 +491,9 @@ void TextArea::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        d->images.clear();
+        d->layouts.forget_images();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        d->forget_layouts();
+        d->layouts.forget();
         d->sync_scrollbar();
         viewport()->update();
     }
