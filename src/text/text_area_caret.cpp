@@ -3,24 +3,13 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_motion.h"
+
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
-
-namespace {
-
-// How many UTF-16 units of a line the word rules look at around a position.
-constexpr int word_window = 256;
-
-bool is_word_character(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_');
-}
-
-}  // namespace
 
 void TextArea::Private::move_to(TextPosition p, bool extend)
 {
@@ -49,6 +38,53 @@ void TextArea::Private::move_to(TextPosition p, bool extend)
     ensure_visible(cursor);
 }
 
+void TextArea::Private::move_by(KeyMotion key)
+{
+    if (!keeps_remembered_x(key.motion))
+        desired_x = -1;
+    if (key.motion == Motion::next_page || key.motion == Motion::previous_page)
+        page_step(key.motion == Motion::next_page ? 1 : -1, key.select);
+    else
+        move_to(target_of(key), key.select);
+}
+
+TextPosition TextArea::Private::target_of(KeyMotion key)
+{
+    // Without Shift, a character key first ends a one-range selection at that side.
+    const bool ends_selection = !key.select && selection.size() == 1;
+    switch (key.motion) {
+    case Motion::next_character:
+        return ends_selection ? selection.ranges().back().end : next_character(buffer, cursor);
+    case Motion::previous_character:
+        return ends_selection ? selection.ranges().front().start
+                              : previous_character(buffer, cursor);
+    case Motion::next_word:
+        return next_word(buffer, cursor);
+    case Motion::previous_word:
+        return previous_word(buffer, cursor);
+    case Motion::next_row:
+        return vertical_step(1);
+    case Motion::previous_row:
+        return vertical_step(-1);
+    case Motion::row_start:
+        return row_edge(false);
+    case Motion::row_end:
+        return row_edge(true);
+    case Motion::line_start:
+        return line_start(buffer, cursor);
+    case Motion::line_end:
+        return line_end(buffer, cursor);
+    case Motion::text_start:
+        return {1, 0};
+    case Motion::text_end:
+        return buffer.end_of_text();
+    case Motion::next_page:
+    case Motion::previous_page:
+        break;
+    }
+    return cursor;
+}
+
 void TextArea::Private::restart_blink()
 {
     caret_shown = true;
@@ -60,73 +96,6 @@ void TextArea::Private::restart_blink()
             blink_timer.stop();
     }
     q->viewport()->update();
-}
-
-TextPosition TextArea::Private::next_character(TextPosition p)
-{
-    if (p.column < buffer.line_length(p.line))
-        return {p.line, p.column + 1};
-    return p.line < buffer.line_count() ? TextPosition{p.line + 1, 0} : p;
-}
-
-TextPosition TextArea::Private::previous_character(TextPosition p)
-{
-    if (p.column > 0)
-        return {p.line, p.column - 1};
-    return p.line > 1 ? TextPosition{p.line - 1, buffer.line_length(p.line - 1)} : p;
-}
-
-std::pair<int, int> TextArea::Private::word_at(int line, int index)
-{
-    const QString &text = text_of(line);
-    const int from = std::max(0, index - word_window);
-    const int to = std::min(int(text.size()), index + word_window);
-    if (from == to)
-        return {index, index};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word,
-                               QStringView(text).mid(from, to - from).toString());
-    const int at = std::min(index, to - 1) - from;
-    finder.setPosition(at);
-    const int start = finder.isAtBoundary() ? at : std::max(0, int(finder.toPreviousBoundary()));
-    finder.setPosition(at);
-    const int next = int(finder.toNextBoundary());
-    const int end = next < 0 ? to - from : next;
-    return {from + start, from + end};
-}
-
-TextPosition TextArea::Private::next_word(TextPosition p)
-{
-    const QString &text = text_of(p.line);
-    int i = to_utf16(p.line, p.column);
-    if (i >= text.size())
-        return next_character(p);
-    // Skip the rest of the current word or punctuation, then the white space after it.
-    if (is_word_character(text[i])) {
-        while (i < text.size() && is_word_character(text[i]))
-            ++i;
-    } else if (!text[i].isSpace()) {
-        ++i;
-    }
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    return {p.line, to_column(p.line, i)};
-}
-
-TextPosition TextArea::Private::previous_word(TextPosition p)
-{
-    const QString &text = text_of(p.line);
-    int i = to_utf16(p.line, p.column);
-    if (i == 0)
-        return previous_character(p);
-    while (i > 0 && text[i - 1].isSpace())
-        --i;
-    if (i > 0 && is_word_character(text[i - 1])) {
-        while (i > 0 && is_word_character(text[i - 1]))
-            --i;
-    } else if (i > 0) {
-        --i;
-    }
-    return {p.line, to_column(p.line, i)};
 }
 
 int TextArea::Private::caret_x()

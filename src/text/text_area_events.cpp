@@ -2,6 +2,8 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_motion.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -152,9 +154,6 @@ void TextArea::keyPressEvent(QKeyEvent *event)
 {
     Private::Change change(d);
     event->accept();
-    const bool multi = d->selection.size() > 1;
-    const auto first_selected = [&] { return d->selection.ranges().front().start; };
-    const auto last_selected = [&] { return d->selection.ranges().back().end; };
 
     if (event->matches(QKeySequence::Copy)) {
         copy();
@@ -169,85 +168,28 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->update_primary_selection();
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // No undo history is kept.
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        d->desired_x = -1;
-        d->move_to(has_selection() && !multi ? last_selected() : d->next_character(d->cursor),
-                   false);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        d->desired_x = -1;
-        d->move_to(has_selection() && !multi ? first_selected() : d->previous_character(d->cursor),
-                   false);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        d->desired_x = -1;
-        d->move_to(d->next_character(d->cursor), true);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        d->desired_x = -1;
-        d->move_to(d->previous_character(d->cursor), true);
-    } else if (event->matches(QKeySequence::MoveToNextWord) ||
-               event->matches(QKeySequence::SelectNextWord)) {
-        d->desired_x = -1;
-        d->move_to(d->next_word(d->cursor), event->matches(QKeySequence::SelectNextWord));
-    } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
-               event->matches(QKeySequence::SelectPreviousWord)) {
-        d->desired_x = -1;
-        d->move_to(d->previous_word(d->cursor), event->matches(QKeySequence::SelectPreviousWord));
-    } else if (event->matches(QKeySequence::MoveToNextLine) ||
-               event->matches(QKeySequence::SelectNextLine)) {
-        d->move_to(d->vertical_step(1), event->matches(QKeySequence::SelectNextLine));
-    } else if (event->matches(QKeySequence::MoveToPreviousLine) ||
-               event->matches(QKeySequence::SelectPreviousLine)) {
-        d->move_to(d->vertical_step(-1), event->matches(QKeySequence::SelectPreviousLine));
-    } else if (event->matches(QKeySequence::MoveToNextPage) ||
-               event->matches(QKeySequence::SelectNextPage)) {
-        d->page_step(1, event->matches(QKeySequence::SelectNextPage));
-    } else if (event->matches(QKeySequence::MoveToPreviousPage) ||
-               event->matches(QKeySequence::SelectPreviousPage)) {
-        d->page_step(-1, event->matches(QKeySequence::SelectPreviousPage));
-    } else if (event->matches(QKeySequence::MoveToStartOfLine) ||
-               event->matches(QKeySequence::SelectStartOfLine)) {
-        d->desired_x = -1;
-        d->move_to(d->row_edge(false), event->matches(QKeySequence::SelectStartOfLine));
-    } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
-               event->matches(QKeySequence::SelectEndOfLine)) {
-        d->desired_x = -1;
-        d->move_to(d->row_edge(true), event->matches(QKeySequence::SelectEndOfLine));
-    } else if (event->matches(QKeySequence::MoveToStartOfBlock) ||
-               event->matches(QKeySequence::SelectStartOfBlock)) {
-        d->desired_x = -1;
-        d->move_to({d->cursor.line, 0}, event->matches(QKeySequence::SelectStartOfBlock));
-    } else if (event->matches(QKeySequence::MoveToEndOfBlock) ||
-               event->matches(QKeySequence::SelectEndOfBlock)) {
-        d->desired_x = -1;
-        d->move_to({d->cursor.line, d->buffer.line_length(d->cursor.line)},
-                   event->matches(QKeySequence::SelectEndOfBlock));
-    } else if (event->matches(QKeySequence::MoveToStartOfDocument) ||
-               event->matches(QKeySequence::SelectStartOfDocument)) {
-        d->desired_x = -1;
-        d->move_to({1, 0}, event->matches(QKeySequence::SelectStartOfDocument));
-    } else if (event->matches(QKeySequence::MoveToEndOfDocument) ||
-               event->matches(QKeySequence::SelectEndOfDocument)) {
-        d->desired_x = -1;
-        d->move_to(d->buffer.end_of_text(), event->matches(QKeySequence::SelectEndOfDocument));
+    } else if (const std::optional<KeyMotion> motion = motion_for_key(*event)) {
+        d->move_by(*motion);
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {
         d->replace_selection(QStringLiteral("\n"));
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->previous_character(d->cursor), d->cursor);
+            d->buffer.remove(previous_character(d->buffer, d->cursor), d->cursor);
         d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::Delete)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->cursor, d->next_character(d->cursor));
+            d->buffer.remove(d->cursor, next_character(d->buffer, d->cursor));
         d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->previous_word(d->cursor), d->cursor);
+            d->buffer.remove(previous_word(d->buffer, d->cursor), d->cursor);
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->cursor, d->next_word(d->cursor));
+            d->buffer.remove(d->cursor, next_word(d->buffer, d->cursor));
         d->ensure_visible(d->cursor);
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::ShiftModifier)) {
         d->replace_selection(QStringLiteral("\t"));
@@ -300,12 +242,9 @@ void TextArea::mousePressEvent(QMouseEvent *event)
     d->drag_point = event->position().toPoint();
     if (triple) {
         d->drag_unit = Private::DragUnit::line;
-        const TextPosition end = p.line < d->buffer.line_count()
-                                     ? TextPosition{p.line + 1, 0}
-                                     : TextPosition{p.line, d->buffer.line_length(p.line)};
-        d->drag_origin = {{p.line, 0}, end};
+        d->drag_origin = line_at(d->buffer, p);
         d->move_to(d->drag_origin.start, false);
-        d->move_to(end, true);
+        d->move_to(d->drag_origin.end, true);
         return;
     }
     d->drag_unit = Private::DragUnit::character;
@@ -328,21 +267,13 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
     Private::Change change(d);
     const QPoint clamped(d->drag_point.x(),
                          std::clamp(y, 0, std::max(0, viewport()->height() - 1)));
-    TextPosition p = position_at(clamped);
+    const TextPosition p = position_at(clamped);
     if (d->drag_unit == Private::DragUnit::character) {
         d->move_to(p, true);
         return;
     }
-    TextRange unit{p, p};
-    if (d->drag_unit == Private::DragUnit::word) {
-        const int index = d->to_utf16(p.line, p.column);
-        const auto [s, e] = d->word_at(p.line, index);
-        unit = {{p.line, d->to_column(p.line, s)}, {p.line, d->to_column(p.line, e)}};
-    } else {
-        unit = {{p.line, 0},
-                p.line < d->buffer.line_count() ? TextPosition{p.line + 1, 0}
-                                                : TextPosition{p.line, d->buffer.line_length(p.line)}};
-    }
+    const TextRange unit = d->drag_unit == Private::DragUnit::word ? word_at(d->buffer, p)
+                                                                   : line_at(d->buffer, p);
     if (unit.start < d->drag_origin.start) {
         d->move_to(d->drag_origin.end, false);
         d->move_to(unit.start, true);
@@ -369,9 +300,7 @@ void TextArea::mouseDoubleClickEvent(QMouseEvent *event)
     }
     Private::Change change(d);
     const TextPosition p = position_at(event->position().toPoint());
-    const int index = d->to_utf16(p.line, p.column);
-    const auto [s, e] = d->word_at(p.line, index);
-    d->drag_origin = {{p.line, d->to_column(p.line, s)}, {p.line, d->to_column(p.line, e)}};
+    d->drag_origin = word_at(d->buffer, p);
     d->drag_unit = Private::DragUnit::word;
     d->dragging = true;
     d->desired_x = -1;

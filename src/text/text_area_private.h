@@ -8,6 +8,7 @@
 #include "text/text_area.h"
 
 #include "text/column_map.h"
+#include "text/key_motions.h"
 #include "text/layout_cache.h"
 #include "text/range_set.h"
 #include "text/scroll_units.h"
@@ -143,13 +144,11 @@ struct TextArea::Private
 
     // --- caret movement (text_area_caret.cpp)
     void move_to(TextPosition p, bool extend);
+    // What a movement key does: the one place that forgets the remembered x and ends or
+    // extends the selection.
+    void move_by(KeyMotion key);
+    TextPosition target_of(KeyMotion key);
     void restart_blink();
-    TextPosition next_character(TextPosition p);
-    TextPosition previous_character(TextPosition p);
-    // The word, white space run or punctuation [start, end) around a UTF-16 index.
-    std::pair<int, int> word_at(int line, int index);
-    TextPosition next_word(TextPosition p);
-    TextPosition previous_word(TextPosition p);
     int caret_x();
     TextPosition vertical_step(int rows);
     TextPosition row_edge(bool end);
