@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -43,105 +42,6 @@ bool TextArea::event(QEvent *event)
         }
     }
     return QAbstractScrollArea::event(event);
-}
-
-void TextArea::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(viewport());
-    const QPalette &pal = palette();
-    const QColor background =
-        d->background_color.isValid() ? d->background_color : pal.color(QPalette::Base);
-    painter.fillRect(event->rect(), background);
-    const QColor foreground = d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text);
-    painter.setPen(foreground);
-
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    QTextCharFormat selected;
-    selected.setBackground(pal.color(group, QPalette::Highlight));
-    selected.setForeground(pal.color(group, QPalette::HighlightedText));
-    QTextCharFormat highlighted;
-    highlighted.setBackground(d->highlight_color);
-    QTextCharFormat preedit_format;
-    preedit_format.setFontUnderline(true);
-
-    const Private::Location caret = d->locate(d->cursor);
-    const int height = viewport()->height();
-    int unit = d->top.unit;
-    QTextLayout *first = d->layouts.unit_layout(unit);
-    int y = first->lineCount() > d->top.row ? -qRound(first->lineAt(d->top.row).y()) : 0;
-    for (; unit < d->layouts.unit_count() && y < height; ++unit) {
-        const LayoutKey key = d->layouts.key_of_unit(unit);
-        const int line = key.line;
-        const int chunk = key.chunk;
-        QTextLayout *l = d->layout(key);
-        const int from = d->chunk_start(line, chunk);
-        const int to = d->chunk_end(line, chunk);
-        const bool has_preedit = d->layouts.preedit_key() == key;
-        const int preedit_at = has_preedit ? caret.index : 0;
-        auto to_layout = [&](TextPosition p) {
-            if (p.line != line)
-                return p.line < line ? 0 : to - from;
-            const int index = std::clamp(d->to_utf16(line, p.column), from, to) - from;
-            return has_preedit && index >= preedit_at ? index + int(d->preedit.size()) : index;
-        };
-        const TextRange shown{{line, d->to_column(line, from)}, {line, d->to_column(line, to) + 1}};
-        QList<QTextLayout::FormatRange> formats;
-        auto add_ranges = [&](const RangeSet &set, const QTextCharFormat &format) {
-            const auto [i, j] = set.overlapping(shown);
-            for (int k = i; k < j; ++k) {
-                const TextRange &r = set.ranges()[size_t(k)];
-                const int s = to_layout(r.start);
-                const int e = to_layout(r.end);
-                if (s < e)
-                    formats.append({s, e - s, format});
-            }
-        };
-        add_ranges(d->highlight, highlighted);
-        add_ranges(d->selection, selected);
-        if (has_preedit)
-            formats.append({preedit_at, int(d->preedit.size()), preedit_format});
-        const int unit_height = l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
-                                                         d->row_height({unit, l->lineCount() - 1})
-                                                   : d->row_height({unit, 0});
-        // Only units no taller than the view are kept as images, so that the images in
-        // memory never exceed a few screens, whatever the font size or the line length.
-        if (formats.isEmpty() && unit_height <= viewport()->height())
-            painter.drawPixmap(
-                0, y, d->layouts.image(key, l, unit_height, background, foreground));
-        else
-            l->draw(&painter, QPointF(LayoutCache::side_margin, y), formats);
-
-        // A selected or highlighted line end shows as a small box after the line.
-        if (chunk + 1 == d->chunk_count(line) && l->lineCount() > 0) {
-            const TextPosition line_end{line, d->to_column(line, to)};
-            const RangeSet *set = d->selection.contains(line_end)   ? &d->selection
-                                  : d->highlight.contains(line_end) ? &d->highlight
-                                                                    : nullptr;
-            if (set) {
-                const QTextLine last = l->lineAt(l->lineCount() - 1);
-                const int w = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
-                painter.fillRect(
-                    QRectF(LayoutCache::side_margin + last.naturalTextWidth(), y + last.y(), w, last.height()),
-                    set == &d->selection ? selected.background() : highlighted.background());
-            }
-        }
-
-        if (d->caret_shown && hasFocus() && line == caret.line && chunk == caret.chunk) {
-            const int index = caret.index + (has_preedit ? d->preedit_cursor : 0);
-            const QTextLine row = l->lineForTextPosition(index);
-            if (row.isValid()) {
-                const QColor color =
-                    d->cursor_color.isValid() ? d->cursor_color : pal.color(QPalette::Text);
-                painter.fillRect(QRectF(LayoutCache::side_margin + row.cursorToX(index), y + row.y(),
-                                        qMax(1.0, devicePixelRatioF() > 1 ? 2.0 : 1.0),
-                                        row.height()),
-                                 color);
-            }
-        }
-        y += unit_height;
-    }
-    d->layouts.trim_images(d->top.unit, unit - 1);
-    d->layouts.trim_layouts(d->top.unit);
 }
 
 void TextArea::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include "text/column_map.h"
 #include "text/key_motions.h"
 #include "text/layout_cache.h"
+#include "text/line_decorations.h"
 #include "text/range_set.h"
 #include "text/scroll_units.h"
 
@@ -21,6 +22,8 @@
 
 #include <optional>
 #include <utility>
+
+class QPainter;
 
 struct TextArea::Private
 {
@@ -141,6 +144,26 @@ struct TextArea::Private
     // caret.
     void replace_selection(const QString &text);
     void update_primary_selection();
+
+    // --- painting (text_area_painting.cpp)
+    // The colours of one paint, from the set colours or else the palette.
+    struct PaintStyle
+    {
+        QColor background;
+        QColor foreground;
+        QColor caret;
+        DecorationStyle decorations;
+    };
+    PaintStyle paint_style() const;
+    LayoutSpan span_of(LayoutKey key, const Location &caret);
+    // Height of a unit's layout: its rows, or one empty row.
+    int layout_height(int unit, QTextLayout *l);
+    // Draws a layout's text with its decorations, from a kept image when it has none.
+    void draw_layout(QPainter &painter, LayoutKey key, QTextLayout *l, int y, int height,
+                     const LineDecorations &decorations, const PaintStyle &style);
+    void draw_line_end_box(QPainter &painter, QTextLayout *l, int y, const QBrush &brush);
+    void draw_caret(QPainter &painter, QTextLayout *l, int y, const Location &caret,
+                    const PaintStyle &style);
 
     // --- caret movement (text_area_caret.cpp)
     void move_to(TextPosition p, bool extend);
