@@ -66,7 +66,9 @@ QPushButton *make_button(const QString &text, ButtonKind kind, TextEditor &edito
 
 void TextEditor::find_text()
 {
-    auto *window = new QWidget(master, Qt::Window);
+    // A dialog-type window of the main window's: the window system keeps it above its owner
+    // (WM_TRANSIENT_FOR on X11, an owned window on Windows).
+    auto *window = new QWidget(master, Qt::Dialog);
     // Deleted when closed, so that the fields of a closed newest window read as null.
     window->setAttribute(Qt::WA_DeleteOnClose);
     find_window = window;
