@@ -91,6 +91,8 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     create_layout(inner_area);
     create_menus();
 
+    // The layout would make its own minimum the window's; the window has none.
+    master->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     const int menu_bar_height = menu_bar->isNativeMenuBar() ? 0 : menu_bar->sizeHint().height();
     master->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
 }
