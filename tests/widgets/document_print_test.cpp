@@ -6,11 +6,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 #include <pwd.h>
 
@@ -76,12 +80,109 @@ private:
     }
 
     // The PDF that cups-pdf made from a print file: its name starts with the job's title,
-    // which is the print file's name.
+    // the name of the PDF drawn beside the print file, which starts with the print file's.
     QString pdf_of(const QString &print_file) const
     {
         const QStringList found =
-            QDir(pdf_folder()).entryList({print_file + QStringLiteral("*.pdf")}, QDir::Files);
+            QDir(pdf_folder())
+                .entryList({QFileInfo(print_file).completeBaseName() + QStringLiteral("-*.pdf")},
+                           QDir::Files);
         return found.isEmpty() ? QString() : QDir(pdf_folder()).filePath(found.first());
+    }
+
+    // The text that a PDF shows, as poppler reads it; with -bbox, the words with their boxes.
+    static std::optional<QString> pdf_text(const QString &pdf, const QStringList &options = {})
+    {
+        return run_cups_command(QStringLiteral("pdftotext"),
+                                options + QStringList{pdf, QStringLiteral("-")});
+    }
+
+    // The first page drawn by poppler at 150 dots per inch.
+    QImage first_page(const QString &pdf, const QString &name) const
+    {
+        const QString prefix = temporary_folder->filePath(name);
+        if (!run_cups_command(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix}))
+            return {};
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+
+    // Where poppler places a word on the first page, in pixels at 150 dots per inch, with a
+    // few pixels around it; empty when the word is not there.
+    static QRect word_box(const QString &pdf, const QString &word)
+    {
+        const std::optional<QString> boxes = pdf_text(pdf, {QStringLiteral("-bbox")});
+        if (!boxes)
+            return {};
+        static const QRegularExpression word_line(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        for (const QRegularExpressionMatch &found : word_line.globalMatch(*boxes)) {
+            if (found.captured(5).normalized(QString::NormalizationForm_KC) != word)
+                continue;
+            // Points (1/72 inch) to pixels.
+            const auto pixels = [&](int group) {
+                return int(found.captured(group).toDouble() * 150 / 72);
+            };
+            return QRect(QPoint(pixels(1), pixels(2)), QPoint(pixels(3), pixels(4)))
+                .adjusted(-3, -3, 3, 3);
+        }
+        return {};
+    }
+
+    static bool dark(const QImage &page, int x, int y)
+    {
+        return page.valid(x, y) && qGray(page.pixel(x, y)) < 160;
+    }
+
+    static int dark_pixels(const QImage &page, const QRect &box)
+    {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                count += dark(page, x, y) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // How alike two pages look inside a box: the correlation of their grey levels, blurred
+    // over a few pixels, at the best of small shifts of the second page (the print system
+    // may move the page by a pixel or two). 1 for the same shapes, about 0 for unrelated ones.
+    static double likeness(const QImage &first, const QImage &second, const QRect &box)
+    {
+        const auto blurred = [](const QImage &page, const QRect &area) {
+            return page.copy(area)
+                .convertToFormat(QImage::Format_Grayscale8)
+                .scaled(area.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        const QImage a = blurred(first, box);
+        double best = -1;
+        for (int dy = -4; dy <= 4; ++dy) {
+            for (int dx = -4; dx <= 4; ++dx) {
+                const QImage b = blurred(second, box.translated(dx, dy));
+                double sum_a = 0, sum_b = 0, sum_aa = 0, sum_bb = 0, sum_ab = 0;
+                const double n = double(a.width()) * a.height();
+                for (int y = 0; y < a.height(); ++y) {
+                    for (int x = 0; x < a.width(); ++x) {
+                        const double u = qGray(a.pixel(x, y));
+                        const double v = qGray(b.pixel(x, y));
+                        sum_a += u;
+                        sum_b += v;
+                        sum_aa += u * u;
+                        sum_bb += v * v;
+                        sum_ab += u * v;
+                    }
+                }
+                const double covariance = sum_ab - sum_a * sum_b / n;
+                const double spread =
+                    std::sqrt((sum_aa - sum_a * sum_a / n) * (sum_bb - sum_b * sum_b / n));
+                if (spread > 0)
+                    best = qMax(best, covariance / spread);
+            }
+        }
+        return best;
     }
 
     bool start_server()
@@ -218,6 +319,48 @@ private Q_SLOTS:
         }
     }
 
+    // The print system's text filter draws CJK characters as empty boxes; what reaches the
+    // printer must draw each of them from a font that has it.
+    void chinese_prints_as_chinese()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler's pdftoppm and pdftotext are not installed");
+        const int jobs_before = completed_jobs();
+        const QStringList words = {QStringLiteral("中文打印"), QStringLiteral("汉字與標點。"),
+                                   QStringLiteral("mixed中English")};
+        editor->text_area->set_text(words.join(u'\n'));
+        editor->print_file();
+        QCOMPARE(print_files().size(), 1);
+        const QString print_file = print_files().first();
+        const QStringList handed_over =
+            QDir(temporary_folder->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(handed_over.size(), 1);
+        const QString drawn = temporary_folder->filePath(handed_over.first());
+
+        // What went to the print system holds the words as characters (poppler reads 文 as
+        // the Kangxi radical that shares its glyph, hence the compatibility form).
+        const std::optional<QString> text = pdf_text(drawn);
+        QVERIFY(text);
+        const QString read = text->normalized(QString::NormalizationForm_KC);
+        for (const QString &word : words)
+            QVERIFY2(read.contains(word), qPrintable(read));
+        const QRect box = word_box(drawn, words.first());
+        QVERIFY(!box.isEmpty());
+
+        // The printed page carries the same ink where the first word stands.
+        QTRY_COMPARE_WITH_TIMEOUT(completed_jobs(), jobs_before + 1, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pdf_of(print_file).isEmpty(), 10000);
+        const QString printed = pdf_of(print_file);
+        pdfs_made.append(printed);
+        const QImage drawn_page = first_page(drawn, QStringLiteral("drawn"));
+        const QImage printed_page = first_page(printed, QStringLiteral("printed"));
+        const int ink = dark_pixels(drawn_page, box);
+        // Four CJK glyphs cover much of their box, and the printed page shows the same shapes.
+        QVERIFY2(ink * 8 > box.width() * box.height(), qPrintable(QString::number(ink)));
+        const double alike = likeness(drawn_page, printed_page, box);
+        QVERIFY2(alike > 0.8, qPrintable(QString::number(alike)));
+    }
+
     void lp_gets_the_file_after_the_end_of_its_options()
     {
         // A stand-in lp that records its arguments, one per line.
@@ -232,9 +375,15 @@ private Q_SLOTS:
         qputenv("PATH", path);
 
         QCOMPARE(print_files().size(), 1);
+        // The PDF drawn beside the print file goes to lp, after "--".
+        const QStringList pdfs =
+            QDir(temporary_folder->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        QVERIFY(pdfs.first().startsWith(QFileInfo(print_files().first()).completeBaseName()));
         const QByteArray expected =
-            "--\n" + QFile::encodeName(temporary_folder->filePath(print_files().first())) + '\n';
+            "--\n" + QFile::encodeName(temporary_folder->filePath(pdfs.first())) + '\n';
         QTRY_COMPARE_WITH_TIMEOUT(read_bytes(lp + QStringLiteral(".args")), expected, 10000);
+        QVERIFY(read_bytes(temporary_folder->filePath(pdfs.first())).startsWith("%PDF"));
     }
 
     void missing_lp_shows_nothing_and_keeps_the_file()
