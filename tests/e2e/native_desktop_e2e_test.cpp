@@ -1,0 +1,266 @@
+#include "support/colour_bounds.h"
+#include "support/main_window_view.h"
+#include "support/x_session.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The editor as a citizen of a Linux desktop, seen through the window system: the toolkit's
+// dialogs in Chinese, every file openable, nothing kept between runs, options of the toolkit
+// ignored, the find window above its owner and font dialogs that cannot hide the program.
+class NativeDesktopE2eTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int wait_ms = 30000;
+    static constexpr int file_menu = 0;
+    static constexpr int edit_menu = 1;
+    static constexpr int font_menu = 2;
+
+    std::unique_ptr<QTemporaryDir> config_home;
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<MainWindowView> view;
+    QString main_window;
+
+    // A property of a window as the window system holds it, in xprop's words.
+    QString property(const QString &window, const QString &name)
+    {
+        QByteArray output;
+        if (!session->run_tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name},
+                               &output))
+            return {};
+        return QString::fromUtf8(output).trimmed();
+    }
+
+    static QString hex_id(const QString &window)
+    {
+        return QStringLiteral("0x%1").arg(window.toULongLong(), 0, 16);
+    }
+
+    // The windows from the bottom of the stack to its top, as the window manager keeps it.
+    QStringList stacking_order()
+    {
+        QByteArray output;
+        session->run_tool(QStringLiteral("xprop"),
+                          {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")},
+                          &output);
+        const QString list = QString::fromLatin1(output).section(u'#', 1);
+        QStringList ids;
+        for (const QString &id : list.split(u',', Qt::SkipEmptyParts))
+            ids.append(id.trimmed());
+        return ids;
+    }
+
+    bool window_is_normal(const QString &window)
+    {
+        return property(window, QStringLiteral("WM_STATE")).contains(QStringLiteral("Normal"));
+    }
+
+    // Types a path into a file dialog as a user does: its folder first (the dialog goes
+    // there), then the name.
+    bool type_into_file_dialog(const QString &folder, const QString &name)
+    {
+        return session->key(QStringLiteral("ctrl+a")) && session->type_text(folder + u'/') &&
+               session->key(QStringLiteral("Return")) && session->key(QStringLiteral("ctrl+a")) &&
+               session->type_text(name) && session->key(QStringLiteral("Return"));
+    }
+
+    bool start(const QStringList &arguments = {})
+    {
+        session = std::make_unique<XSession>();
+        if (!session->start(XSession::with_window_manager) || !session->start_editor(arguments))
+            return false;
+        main_window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
+        if (main_window.isEmpty() || !session->activate(main_window))
+            return false;
+        view = std::make_unique<MainWindowView>(*session, main_window);
+        return view->wait_until_drawn(wait_ms);
+    }
+
+    QString open_from_menu(int menu, int item, const QString &title)
+    {
+        if (!view->choose(menu, item, wait_ms))
+            return {};
+        const QString window = session->wait_for_window(title, wait_ms);
+        if (!window.isEmpty())
+            session->activate(window);
+        return window;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // The user's configuration folder, empty: whatever the program writes there shows.
+        config_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(config_home->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home->path()));
+    }
+
+    void cleanup()
+    {
+        view.reset();
+        session.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+        config_home.reset();
+    }
+
+    // README opens through the Chinese open dialog, its text is saved back through the save
+    // dialog, the toolkit's options change nothing and the run leaves no settings behind.
+    void readme_opens_and_saves_through_chinese_dialogs_leaving_nothing()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile readme(folder.filePath(QStringLiteral("README")));
+        QVERIFY(readme.open(QIODevice::WriteOnly));
+        readme.write("a file without a dot\n");
+        readme.close();
+
+        // A title of its own, mirrored menus, another style: the toolkit must take none.
+        QVERIFY2(
+            start({QStringLiteral("-qwindowtitle"), QStringLiteral("X"), QStringLiteral("-reverse"),
+                   QStringLiteral("-style"), QStringLiteral("windows")}),
+            session->last_error());
+
+        const QString open_dialog = open_from_menu(file_menu, 1, QStringLiteral("^打开$"));
+        QVERIFY2(!open_dialog.isEmpty(), "no open dialog titled 打开");
+        QVERIFY(type_into_file_dialog(folder.path(), QStringLiteral("README")));
+        QVERIFY2(XSession::wait_until(
+                     [&] { return session->find_windows(QStringLiteral("^打开$")).isEmpty(); },
+                     wait_ms, 100),
+                 "the open dialog refused README");
+
+        const QString save_dialog = open_from_menu(file_menu, 2, QStringLiteral("^另存为$"));
+        QVERIFY2(!save_dialog.isEmpty(), "no save dialog titled 另存为");
+        QVERIFY(type_into_file_dialog(folder.path(), QStringLiteral("copy")));
+        const QString copy = folder.filePath(QStringLiteral("copy.txt"));
+        QVERIFY2(XSession::wait_until([&] { return QFile::exists(copy); }, wait_ms, 100),
+                 "nothing saved");
+        const auto saved = [&] {
+            QFile file(copy);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QCOMPARE(saved(), QByteArray("a file without a dot\n\n"));
+
+        QVERIFY(session->close_window(main_window));
+        int exit_code = -1;
+        QVERIFY2(session->wait_for_editor_exit(wait_ms, &exit_code), session->last_error());
+        QCOMPARE(exit_code, 0);
+        QStringList written;
+        QDirIterator everything(config_home->path(),
+                                QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+        while (everything.hasNext())
+            written.append(everything.next());
+        QCOMPARE(written, QStringList());
+    }
+
+    // The find window is a dialog tied to the main window, so that a click into the text
+    // leaves it above the main window.
+    void find_window_stays_above_the_main_window()
+    {
+        QVERIFY2(start(), session->last_error());
+        const QString find_window = open_from_menu(edit_menu, 1, QStringLiteral("^查找$"));
+        QVERIFY2(!find_window.isEmpty(), "no find window");
+        QVERIFY2(property(find_window, QStringLiteral("WM_TRANSIENT_FOR"))
+                     .endsWith(u'#' + QStringLiteral(" ") + hex_id(main_window)),
+                 qPrintable(property(find_window, QStringLiteral("WM_TRANSIENT_FOR"))));
+        QVERIFY(property(find_window, QStringLiteral("_NET_WM_WINDOW_TYPE"))
+                    .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+
+        // A click into the text, beside the find window: the main window is active now.
+        const QRect area = view->area_below_menu_bar();
+        const QRect find_area = settled_geometry(*session, find_window, wait_ms);
+        QVERIFY(!find_area.isEmpty());
+        const QPoint in_text =
+            area.topLeft() + QPoint(30, 30) - session->window_geometry(main_window).topLeft();
+        QVERIFY(session->click(main_window, in_text));
+        QTest::qWait(500);
+        const QStringList stack = stacking_order();
+        QVERIFY2(stack.indexOf(hex_id(find_window)) > stack.indexOf(hex_id(main_window)),
+                 qPrintable(stack.join(u' ')));
+        // And the screen shows it: the find window's grey, not the white text, where it stands.
+        const QImage screen = session->grab_screen();
+        const QPoint bottom_of_find = find_area.bottomLeft() + QPoint(10, -5);
+        QVERIFY2(same_colour(screen.pixel(bottom_of_find), "#f2f2f2"),
+                 qPrintable(colour_name(screen.pixel(bottom_of_find))));
+    }
+
+    void font_dialog_cannot_hide_the_program_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("family") << 0 << QStringLiteral("^选择字体$");
+        QTest::newRow("size") << 1 << QStringLiteral("^选择字体大小$");
+    }
+
+    // Fixed in size, without minimise and maximise buttons; and a window manager that
+    // minimises it all the same (openbox offers it on every dialog) gets it back at once.
+    void font_dialog_cannot_hide_the_program()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, title);
+        QVERIFY2(start(), session->last_error());
+        const QString dialog = open_from_menu(font_menu, item, title);
+        QVERIFY2(!dialog.isEmpty(), qPrintable(title));
+
+        // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+        const QString motif = property(dialog, QStringLiteral("_MOTIF_WM_HINTS")).section(u'=', 1);
+        const QStringList fields = motif.split(u',', Qt::SkipEmptyParts);
+        QVERIFY2(fields.size() >= 3, qPrintable(motif));
+        const uint functions = fields[1].trimmed().toUInt(nullptr, 16);
+        const uint decorations = fields[2].trimmed().toUInt(nullptr, 16);
+        constexpr uint minimize_and_maximize_functions = 0x08 | 0x10;
+        constexpr uint minimize_and_maximize_buttons = 0x20 | 0x40;
+        QCOMPARE(functions & minimize_and_maximize_functions, 0u);
+        QCOMPARE(decorations & minimize_and_maximize_buttons, 0u);
+        const QString actions = property(dialog, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+        for (const char *refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                    "_NET_WM_ACTION_MAXIMIZE_VERT"})
+            QVERIFY2(!actions.contains(QLatin1String(refused)), qPrintable(actions));
+
+        QVERIFY(session->run_tool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("windowminimize"), dialog}));
+        QVERIFY2(XSession::wait_until(
+                     [&] { return window_is_normal(dialog) && window_is_normal(main_window); },
+                     wait_ms, 100),
+                 "the minimised dialog stayed hidden");
+        // It still answers: Escape closes it, and the main window takes input again.
+        QVERIFY(session->activate(dialog));
+        QVERIFY(session->key(QStringLiteral("Escape")));
+        QVERIFY2(XSession::wait_until([&] { return session->find_windows(title).isEmpty(); },
+                                      wait_ms, 100),
+                 "Escape did not close the dialog");
+    }
+
+    // Typing into the size dialog replaces the pre-filled 18: "0" alone is refused in red,
+    // where "180" would have been taken and closed the dialog.
+    void typing_replaces_the_prefilled_size()
+    {
+        QVERIFY2(start(), session->last_error());
+        const QString title = QStringLiteral("^选择字体大小$");
+        const QString dialog = open_from_menu(font_menu, 1, title);
+        QVERIFY2(!dialog.isEmpty(), "no size dialog");
+        QVERIFY(session->type_text(QStringLiteral("0")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QImage image;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         image = session->grab_window(dialog);
+                         return !colour_bounds(image, image.rect(), "#d13438").isEmpty();
+                     },
+                     wait_ms, 100),
+                 "no red message");
+        QCOMPARE(session->find_windows(title).size(), 1);
+    }
+};
+
+QTEST_MAIN(NativeDesktopE2eTest)
+#include "native_desktop_e2e_test.moc"
