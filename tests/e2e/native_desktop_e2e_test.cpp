@@ -84,14 +84,23 @@ private:
         return view->wait_until_drawn(wait_ms);
     }
 
+    // Chooses a menu item and waits for the window it opens. Under a heavy load a key can
+    // reach the menu before it takes the keyboard; the menu is then closed and tried again.
     QString open_from_menu(int menu, int item, const QString &title)
     {
-        if (!view->choose(menu, item, wait_ms))
-            return {};
-        const QString window = session->wait_for_window(title, wait_ms);
-        if (!window.isEmpty())
-            session->activate(window);
-        return window;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (view->choose(menu, item, wait_ms)) {
+                const QString window = session->wait_for_window(title, wait_ms / 3);
+                if (!window.isEmpty()) {
+                    session->activate(window);
+                    return window;
+                }
+            }
+            session->key(QStringLiteral("Escape"));
+            session->key(QStringLiteral("Escape"));
+            session->activate(main_window);
+        }
+        return {};
     }
 
 private Q_SLOTS:
