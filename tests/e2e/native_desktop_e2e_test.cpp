@@ -1,11 +1,14 @@
 #include "support/colour_bounds.h"
 #include "support/main_window_view.h"
 #include "support/x_session.h"
+#include "widgets/cups_pdf_printer.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +172,72 @@ private Q_SLOTS:
         while (everything.hasNext())
             written.append(everything.next());
         QCOMPARE(written, QStringList());
+    }
+
+    // Chinese text opened from a file prints as Chinese through the print system: the page
+    // that the printer makes shows the glyphs that the editor drew.
+    void chinese_text_prints_as_chinese()
+    {
+        const QString unavailable = CupsPdfPrinter::unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler's pdftoppm and pdftotext are not installed");
+        CupsPdfPrinter printer;
+        QVERIFY(printer.start());
+        QTemporaryDir folder;
+        QTemporaryDir print_folder;
+        QVERIFY(folder.isValid() && print_folder.isValid());
+        const QStringList words = {QStringLiteral("中文打印"), QStringLiteral("汉字與標點。")};
+        QFile file(folder.filePath(QStringLiteral("chinese.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(words.join(u'\n').toUtf8());
+        file.close();
+        // The editor's temporary folder, where the print file and its PDF go.
+        qputenv("TMPDIR", QFile::encodeName(print_folder.path()));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("TMPDIR");
+            qunsetenv("CUPS_SERVER");
+        });
+        QVERIFY2(start(), session->last_error());
+
+        const int jobs_before = printer.completed_jobs();
+        QVERIFY2(!open_from_menu(file_menu, 1, QStringLiteral("^打开$")).isEmpty(),
+                 "no open dialog");
+        // "chinese" names chinese.txt: the dialog adds ".txt" to a missing name.
+        QVERIFY(type_into_file_dialog(folder.path(), QStringLiteral("chinese")));
+        QVERIFY2(XSession::wait_until(
+                     [&] { return session->find_windows(QStringLiteral("^打开$")).isEmpty(); },
+                     wait_ms, 100),
+                 "the open dialog refused chinese");
+        QVERIFY(view->choose(file_menu, 3, wait_ms));
+
+        QTRY_COMPARE_WITH_TIMEOUT(printer.completed_jobs(), jobs_before + 1, 90000);
+        const QStringList drawn_pdfs =
+            QDir(print_folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(drawn_pdfs.size(), 1);
+        const QString drawn = print_folder.filePath(drawn_pdfs.first());
+        QString printed;
+        QVERIFY(XSession::wait_until(
+            [&] {
+                printed = CupsPdfPrinter::pdf_titled(QFileInfo(drawn).completeBaseName());
+                return !printed.isEmpty();
+            },
+            10000));
+        const auto remove_printed = qScopeGuard([&] { QFile::remove(printed); });
+
+        const std::optional<QString> text = printed_pdf::text(drawn);
+        QVERIFY(text);
+        for (const QString &word : words)
+            QVERIFY2(text->normalized(QString::NormalizationForm_KC).contains(word),
+                     qPrintable(*text));
+        const QRect box = printed_pdf::word_box(drawn, words.first());
+        QVERIFY(!box.isEmpty());
+        const double alike = printed_pdf::likeness(
+            printed_pdf::first_page(drawn, print_folder.filePath(QStringLiteral("drawn"))),
+            printed_pdf::first_page(printed, print_folder.filePath(QStringLiteral("printed"))),
+            box);
+        QVERIFY2(alike > 0.8, qPrintable(QString::number(alike)));
     }
 
     // The find window is a dialog tied to the main window, so that a click into the text
