@@ -17,10 +17,10 @@ ensure_packages() {
 }
 
 build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-dev
-    fonts-noto-cjk fontconfig)
+    fonts-noto-cjk fontconfig qt6-translations-l10n)
 
 test_packages=(qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
-    cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev
+    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev
     g++-mingw-w64-x86-64)
 
 # The Windows part (scripts/windows/), needed where ../shared/windows/ holds Qt and ICU for

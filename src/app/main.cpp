@@ -1,4 +1,6 @@
 #include "app/text_editor.h"
+#include "platform/toolkit_settings.h"
+#include "platform/toolkit_translations.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -6,7 +8,13 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    // The program takes no arguments, and the toolkit's own options (-style, -reverse,
+    // -qwindowtitle ...) must not change it either: the toolkit sees the program's name only.
+    int toolkit_argc = argc > 0 ? 1 : 0;
+    char *toolkit_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    keep_toolkit_settings_off_disk();
+    QApplication application(toolkit_argc, toolkit_argv);
+    install_toolkit_translations(application);
     // Closing the main window through the window manager destroys it, and that ends the
     // program at once, whatever other windows of it (find windows) are still open.
     QPointer<QMainWindow> master = new QMainWindow;

@@ -91,6 +91,8 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     create_layout(inner_area);
     create_menus();
 
+    // The layout would make its own minimum the window's; the window has none.
+    master->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     // The window's layout gives the menu bar its height for the window's width, which the
     // Windows style makes a pixel taller than its size hint.
     const int menu_bar_height = menu_bar->isNativeMenuBar()

@@ -1,30 +1,11 @@
 #include "app/text_editor.h"
 #include "document/document_file.h"
+#include "document/document_file_dialog.h"
 #include "document/document_format.h"
 #include "text/text_area.h"
 
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QScrollBar>
-
-namespace {
-
-// The standard open or save dialog with the two file types and the default extension; all
-// else is the dialog's own. Returns the chosen path, or an empty string when cancelled.
-QString ask_for_document_path(QWidget *owner, QFileDialog::AcceptMode mode)
-{
-    QFileDialog dialog(owner);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt)"), QStringLiteral("所有文件 (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
-}  // namespace
 
 void TextEditor::new_file()
 {
@@ -34,7 +15,7 @@ void TextEditor::new_file()
 
 void TextEditor::open_file()
 {
-    const QString path = ask_for_document_path(master, QFileDialog::AcceptOpen);
+    const QString path = DocumentFileDialog(master, QFileDialog::AcceptOpen).ask();
     if (path.isEmpty())
         return;
     // Read and decoded in full before the editing area is touched, so that a file that
@@ -53,7 +34,7 @@ void TextEditor::open_file()
 
 void TextEditor::save_file()
 {
-    const QString path = ask_for_document_path(master, QFileDialog::AcceptSave);
+    const QString path = DocumentFileDialog(master, QFileDialog::AcceptSave).ask();
     if (path.isEmpty())
         return;
     write_document_file(path,

@@ -77,7 +77,9 @@ void restore_and_raise(QWidget *window)
 
 void FindCommands::open_window()
 {
-    auto *window = new QWidget(f.master, Qt::Window);
+    // A dialog-type window of the main window's: the window system keeps it above its owner
+    // (WM_TRANSIENT_FOR on X11, an owned window on Windows).
+    auto *window = new QWidget(f.master, Qt::Dialog);
     // Deleted when closed, so that the fields of a closed newest window read as null.
     window->setAttribute(Qt::WA_DeleteOnClose);
     f.find_window = window;

@@ -5,6 +5,7 @@
 #include "text/text_area.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
+#include "ui/minimise_refusal.h"
 #include "ui/widget_colours.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,11 @@ QPushButton *make_button(QWidget *parent, const QString &name, const QString &te
 FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 {
     FontDialog d;
-    d.dialog = new QWidget(editor.master, Qt::Dialog);
+    // Fixed in size, with a title and a close button only: no minimise or maximise button.
+    d.dialog = new QWidget(editor.master, Qt::Dialog | Qt::CustomizeWindowHint |
+                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                              Qt::MSWindowsFixedSizeDialogHint);
+    new MinimiseRefusal(d.dialog);
     d.dialog->setObjectName(QStringLiteral("dialog"));
     d.dialog->setAttribute(Qt::WA_DeleteOnClose);
     d.dialog->setWindowTitle(shape.title);
@@ -109,6 +114,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     d.entry->setObjectName(QStringLiteral("entry"));
     d.entry->setFont(editor.menu_font);
     set_colours(d.entry, {{QPalette::Base, editor.bg_editor}, {QPalette::Text, editor.fg_text}});
+    // Selected, so that typing replaces the pre-filled value instead of adding to it.
+    d.entry->selectAll();
     column->addWidget(d.entry);
 
     if (shape.has_message) {

@@ -4,7 +4,24 @@
 
 #include <QChar>
 
+#ifdef EDITOR_WINDOWS_ICU
+#include <icu.h>
+#else
+#include <unicode/uchar.h>
+#endif
+
 #include <algorithm>
+
+namespace {
+
+// ICU's character data rather than QChar's: Qt 6.4's tables predate Unicode 15, whose
+// digits (Kawi, Nag Mundari) ICU 72 knows.
+bool is_decimal_digit(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+}  // namespace
 
 FontSizeEntry parse_font_size(QStringView text)
 {
@@ -19,11 +36,11 @@ FontSizeEntry parse_font_size(QStringView text)
             ++i;
         }
         // A lone surrogate is a code point of its own, of no digit category.
-        if (QChar::category(c) != QChar::Number_DecimalDigit)
+        if (!is_decimal_digit(c))
             return {};
         // value stays at most max_font_size, so value * 10 + 9 cannot overflow, and once
         // positive it never falls back to zero.
-        value = std::min(value * 10 + QChar::digitValue(c), max_font_size);
+        value = std::min(value * 10 + u_charDigitValue(UChar32(c)), max_font_size);
     }
     if (value == 0)
         return {FontSizeEntry::Kind::zero, 0};

@@ -28,6 +28,9 @@ private Q_SLOTS:
              12);
         size("Devanagari, Thai and full-width mixed", u"\u0967\u0E52\uFF13"_qs, 123);
         size("mathematical digits outside the BMP", u"\U0001D7CF\U0001D7D6"_qs, 18);
+        size("Kawi digits (Unicode 15)", u"\U00011F51\U00011F59"_qs, 19);
+        size("Nag Mundari digits (Unicode 15)", u"\U0001E4F2\U0001E4F0"_qs, 20);
+        size("Kawi and ASCII digits mixed", u"\U00011F50\U00011F555"_qs, 55);
         size("spaces, tabs and ideographic spaces around", u" \t\u300018\u3000\t "_qs, 18);
         size("largest applied size", QString::number(max_font_size), max_font_size);
         size("one above the largest", QString::number(max_font_size + 1), max_font_size);
@@ -50,6 +53,9 @@ private Q_SLOTS:
         rejected("Roman numeral", u"\u2163"_qs, Kind::not_a_number);
         rejected("CJK numeral", u"十八"_qs, Kind::not_a_number);
         rejected("zero-width space inside", u"1\u200B8"_qs, Kind::not_a_number);
+        rejected("Kawi zero only", u"\U00011F50"_qs, Kind::zero);
+        rejected("Nag Mundari sign, not a digit", u"\U0001E4EF"_qs, Kind::not_a_number);
+        rejected("unassigned after the Kawi digits", u"\U00011F5A"_qs, Kind::not_a_number);
         rejected("lone surrogate", u"1"_qs + QChar(0xD835), Kind::not_a_number);
     }
     void parsing()

@@ -153,10 +153,12 @@ private Q_SLOTS:
         QCOMPARE(cancel.seen.size(), 1);
         const FileDialogAnswer::Seen &dialog = cancel.seen.first();
         QCOMPARE(dialog.accept_mode, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Qt's own dialog, used here, matches "*.*" literally: "所有文件" is "*" for it.
         QCOMPARE(dialog.name_filters, (QStringList{QStringLiteral("文本文件 (*.txt)"),
-                                                   QStringLiteral("所有文件 (*.*)")}));
+                                                   QStringLiteral("所有文件 (*)")}));
         QCOMPARE(dialog.selected_name_filter, QStringLiteral("文本文件 (*.txt)"));
-        QCOMPARE(dialog.default_suffix, QStringLiteral("txt"));
+        // Opening adds ".txt" by a rule of its own, only where the typed name is missing.
+        QCOMPARE(dialog.default_suffix, saving ? QStringLiteral("txt") : QString());
         QCOMPARE(dialog.parent, master.get());
         verify_editor_unchanged();
         QVERIFY(

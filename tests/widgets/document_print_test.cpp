@@ -1,47 +1,18 @@
 #include "app/text_editor.h"
+#include "cups_pdf_printer.h"
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <pwd.h>
-
-namespace {
-
-const QString printer = QStringLiteral("editor_test_pdf");
-const QString pdf_driver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-
-bool write_text(const QString &path, const QString &text)
-{
-    return write_bytes(path, text.toUtf8());
-}
-
-// Runs a print system command against our own server; returns its output, or nothing when
-// it failed.
-std::optional<QString> run_cups_command(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(u' ')
-                             << "failed:" << process.readAllStandardError();
-        return std::nullopt;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-}  // namespace
 
 // Prints through a CUPS server of the test's own, with a PDF printer as its default
 // destination; the jobs' PDFs land where cups-pdf puts them for the user who printed.
@@ -50,16 +21,9 @@ class DocumentPrintTest : public QObject, private EditorFixture
     Q_OBJECT
 
 private:
-    QTemporaryDir server_folder;
-    QProcess server;
+    CupsPdfPrinter printer;
     std::unique_ptr<QTemporaryDir> temporary_folder;
     QStringList pdfs_made;
-
-    QString pdf_folder() const
-    {
-        const passwd *user = getpwuid(geteuid());
-        return QFile::decodeName(user ? user->pw_dir : "") + QStringLiteral("/PDF");
-    }
 
     QStringList print_files() const
     {
@@ -67,101 +31,27 @@ private:
             .entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    int completed_jobs() const
+    // The PDF that cups-pdf made from a print file: the job's title is the name of the PDF
+    // drawn beside the print file, which starts with the print file's name.
+    static QString pdf_of(const QString &print_file)
     {
-        const std::optional<QString> jobs = run_cups_command(
-            QStringLiteral("lpstat"),
-            {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), printer});
-        return jobs ? int(jobs->split(u'\n', Qt::SkipEmptyParts).size()) : -1;
+        return CupsPdfPrinter::pdf_titled(QFileInfo(print_file).completeBaseName() + u'-');
     }
 
-    // The PDF that cups-pdf made from a print file: its name starts with the job's title,
-    // which is the print file's name.
-    QString pdf_of(const QString &print_file) const
-    {
-        const QStringList found =
-            QDir(pdf_folder()).entryList({print_file + QStringLiteral("*.pdf")}, QDir::Files);
-        return found.isEmpty() ? QString() : QDir(pdf_folder()).filePath(found.first());
-    }
-
-    bool start_server()
-    {
-        const QString root = server_folder.path();
-        for (const char *sub : {"config/ppd", "spool/tmp", "cache", "state", "log"})
-            QDir(root).mkpath(QString::fromLatin1(sub));
-        // The filters run as the print system's own user and must reach their files.
-        const auto open_folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                 QFile::ReadOther | QFile::ExeOther;
-        for (const char *sub : {"", "config", "spool", "cache", "state", "log"})
-            QFile::setPermissions(QDir(root).filePath(QString::fromLatin1(sub)), open_folder);
-        QFile::setPermissions(QDir(root).filePath(QStringLiteral("spool/tmp")),
-                              open_folder | QFile::WriteOther);
-
-        const QString socket = QDir(root).filePath(QStringLiteral("cups.sock"));
-        if (!write_text(QDir(root).filePath(QStringLiteral("cupsd.conf")),
-                        QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                       "<Location />\n  Order allow,deny\n  Allow all\n"
-                                       "</Location>\n<Policy default>\n  <Limit All>\n"
-                                       "    Order deny,allow\n  </Limit>\n</Policy>\n")
-                            .arg(socket)))
-            return false;
-        if (!write_text(QDir(root).filePath(QStringLiteral("cups-files.conf")),
-                        QStringLiteral("ServerRoot %1/config\nRequestRoot %1/spool\n"
-                                       "TempDir %1/spool/tmp\nCacheDir %1/cache\n"
-                                       "StateDir %1/state\nErrorLog %1/log/error_log\n"
-                                       "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                                       "User lp\nGroup lp\nSystemGroup root\n")
-                            .arg(root)))
-            return false;
-
-        server.setProcessChannelMode(QProcess::ForwardedChannels);
-        server.start(QStringLiteral("/usr/sbin/cupsd"),
-                     {QStringLiteral("-f"), QStringLiteral("-c"),
-                      QDir(root).filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
-                      QDir(root).filePath(QStringLiteral("cups-files.conf"))});
-        if (!server.waitForStarted(10000))
-            return false;
-        const QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists(socket) && !deadline.hasExpired())
-            QTest::qWait(50);
-        qputenv("CUPS_SERVER", QFile::encodeName(socket));
-        return run_cups_command(QStringLiteral("lpadmin"),
-                                {QStringLiteral("-p"), printer, QStringLiteral("-v"),
-                                 QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), pdf_driver,
-                                 QStringLiteral("-E")}) &&
-               run_cups_command(QStringLiteral("lpadmin"), {QStringLiteral("-d"), printer});
-    }
-
-    void stop_server()
-    {
-        if (server.state() == QProcess::NotRunning)
-            return;
-        server.terminate();
-        if (!server.waitForFinished(10000)) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    }
+    int completed_jobs() const { return printer.completed_jobs(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char *program : {"cupsd", "lp", "lpadmin", "lpstat"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty() &&
-                !QFileInfo::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(program)))
-                QSKIP("the CUPS print system is not installed");
-        }
-        if (!QFileInfo::exists(pdf_driver) || !QFileInfo::exists("/usr/lib/cups/backend/cups-pdf"))
-            QSKIP("the cups-pdf printer is not installed");
-        if (geteuid() != 0)
-            QSKIP("cups-pdf writes its PDFs only for a server run by root");
-        QVERIFY(server_folder.isValid());
-        QVERIFY(start_server());
+        const QString unavailable = CupsPdfPrinter::unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        QVERIFY(printer.start());
     }
 
     void cleanupTestCase()
     {
-        stop_server();
+        printer.stop();
         for (const QString &pdf : std::as_const(pdfs_made))
             QFile::remove(pdf);
     }
@@ -215,6 +105,50 @@ private Q_SLOTS:
         }
     }
 
+    // The print system's text filter draws CJK characters as empty boxes; what reaches the
+    // printer must draw each of them from a font that has it.
+    void chinese_prints_as_chinese()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler's pdftoppm and pdftotext are not installed");
+        const int jobs_before = completed_jobs();
+        const QStringList words = {QStringLiteral("中文打印"), QStringLiteral("汉字與標點。"),
+                                   QStringLiteral("mixed中English")};
+        editor->text_area->set_text(words.join(u'\n'));
+        editor->print_file();
+        QCOMPARE(print_files().size(), 1);
+        const QString print_file = print_files().first();
+        const QStringList handed_over =
+            QDir(temporary_folder->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(handed_over.size(), 1);
+        const QString drawn = temporary_folder->filePath(handed_over.first());
+
+        // What went to the print system holds the words as characters (poppler reads 文 as
+        // the Kangxi radical that shares its glyph, hence the compatibility form).
+        const std::optional<QString> text = printed_pdf::text(drawn);
+        QVERIFY(text);
+        const QString read = text->normalized(QString::NormalizationForm_KC);
+        for (const QString &word : words)
+            QVERIFY2(read.contains(word), qPrintable(read));
+        const QRect box = printed_pdf::word_box(drawn, words.first());
+        QVERIFY(!box.isEmpty());
+
+        // The printed page carries the same ink where the first word stands.
+        QTRY_COMPARE_WITH_TIMEOUT(completed_jobs(), jobs_before + 1, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pdf_of(print_file).isEmpty(), 10000);
+        const QString printed = pdf_of(print_file);
+        pdfs_made.append(printed);
+        const QImage drawn_page =
+            printed_pdf::first_page(drawn, temporary_folder->filePath(QStringLiteral("drawn")));
+        const QImage printed_page =
+            printed_pdf::first_page(printed, temporary_folder->filePath(QStringLiteral("printed")));
+        const int ink = printed_pdf::dark_pixels(drawn_page, box);
+        // Four CJK glyphs cover much of their box, and the printed page shows the same shapes.
+        QVERIFY2(ink * 8 > box.width() * box.height(), qPrintable(QString::number(ink)));
+        const double alike = printed_pdf::likeness(drawn_page, printed_page, box);
+        QVERIFY2(alike > 0.8, qPrintable(QString::number(alike)));
+    }
+
     void lp_gets_the_file_after_the_end_of_its_options()
     {
         // A stand-in lp that records its arguments, one per line.
@@ -229,9 +163,15 @@ private Q_SLOTS:
         qputenv("PATH", path);
 
         QCOMPARE(print_files().size(), 1);
+        // The PDF drawn beside the print file goes to lp, after "--".
+        const QStringList pdfs =
+            QDir(temporary_folder->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        QVERIFY(pdfs.first().startsWith(QFileInfo(print_files().first()).completeBaseName()));
         const QByteArray expected =
-            "--\n" + QFile::encodeName(temporary_folder->filePath(print_files().first())) + '\n';
+            "--\n" + QFile::encodeName(temporary_folder->filePath(pdfs.first())) + '\n';
         QTRY_COMPARE_WITH_TIMEOUT(read_bytes(lp + QStringLiteral(".args")), expected, 10000);
+        QVERIFY(read_bytes(temporary_folder->filePath(pdfs.first())).startsWith("%PDF"));
     }
 
     void missing_lp_shows_nothing_and_keeps_the_file()
@@ -250,7 +190,7 @@ private Q_SLOTS:
 
     void stopped_server_shows_nothing_and_keeps_the_file()
     {
-        stop_server();
+        printer.stop();
         editor->text_area->set_text(QStringLiteral("unprinted"));
         editor->print_file();
         QCOMPARE(print_files().size(), 1);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -36,6 +39,18 @@ public:
 #endif
         timer_.callOnTimeout(this, &FileDialogAnswer::answer);
         timer_.start(5);
+    }
+
+    // Answers as a user does who has gone to the folder: the name goes key by key into the
+    // dialog's file name entry, then the accepting button is clicked.
+    struct Typed
+    {
+        QString folder;
+        QString name;
+    };
+    explicit FileDialogAnswer(const Typed &typed) : FileDialogAnswer(typed.name)
+    {
+        typed_folder_ = typed.folder;
     }
 
     QList<Seen> seen;
@@ -78,6 +93,30 @@ private:
             dialog->reject();
             return;
         }
+        if (!typed_folder_.isEmpty()) {
+            auto *entry = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (entry == nullptr) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(typed_folder_);
+            entry->setFocus();
+            entry->clear();
+            QTest::keyClicks(entry, path_);
+            // The dialog's own accepting button, as the user clicks it after typing.
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QAbstractButton *open = buttons == nullptr ? nullptr : buttons->buttons().value(0);
+            for (QAbstractButton *button :
+                 buttons ? buttons->buttons() : QList<QAbstractButton *>{}) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    open = button;
+            }
+            if (open != nullptr)
+                QMetaObject::invokeMethod(
+                    open, [open] { QTest::mouseClick(open, Qt::LeftButton); },
+                    Qt::QueuedConnection);
+            return;
+        }
         dialog->selectFile(path_);
         // Queued, so that a question the dialog asks on accepting runs in a loop where this
         // timer can fire again.
@@ -89,4 +128,5 @@ private:
     QTimer timer_;
     QPointer<QFileDialog> answered_;
     int polls_since_answer_ = 0;
+    QString typed_folder_;
 };

@@ -113,6 +113,36 @@ private Q_SLOTS:
         QCOMPARE(shown_value(&TextEditor::select_font_size), QStringLiteral("18"));
     }
 
+    // The pre-filled value is selected when the dialog opens, so that keys typed into it
+    // replace it: "24" over 18 is 24, not 2424.
+    void typed_keys_replace_the_prefilled_value_data()
+    {
+        QTest::addColumn<bool>("size_dialog");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("size");
+        QTest::newRow("24 over the size 18") << true << u"24"_qs << u"新宋体"_qs << 24;
+        QTest::newRow("18 over the same size 18") << true << u"18"_qs << u"新宋体"_qs << 18;
+        QTest::newRow("X over the family 新宋体") << false << u"X"_qs << u"X"_qs << 18;
+    }
+
+    void typed_keys_replace_the_prefilled_value()
+    {
+        QFETCH(bool, size_dialog);
+        QFETCH(QString, keys);
+        QFETCH(QString, family);
+        QFETCH(int, size);
+        with_dialog(size_dialog ? &TextEditor::select_font_size : &TextEditor::select_font,
+                    [&](QWidget *d) {
+                        QCOMPARE(QApplication::focusWidget(), entry(d));
+                        QTest::keyClicks(entry(d), keys);
+                        press(d, Qt::Key_Return);
+                    });
+        QCOMPARE(editor->current_font_family, family);
+        QCOMPARE(editor->current_font_size, size);
+        QCOMPARE(editor->custom_font.pointSize(), size);
+    }
+
     void family_is_trimmed_and_keeps_the_size()
     {
         set_family(u"\u3000 Noto Serif CJK SC\t "_qs);

@@ -355,12 +355,16 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(print_folder));
         session->editor->print_file();
         QTRY_VERIFY_WITH_TIMEOUT(!lp.arguments().isEmpty(), 10000);
-        const QStringList printed =
-            QDir(path(print_folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        QCOMPARE(printed.size(), 1);
-        const QString print_file = path(print_folder + u'/' + printed.first());
-        QCOMPARE(lp.arguments(), "--\n" + QFile::encodeName(print_file) + '\n');
-        QCOMPARE(read_bytes(print_file), QByteArray("opened by name\n\n"));
+        // The print file, and beside it the PDF drawn from it that goes to lp.
+        const QDir printed(path(print_folder));
+        QCOMPARE(printed.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+        const QStringList text_files = printed.entryList({QStringLiteral("*.txt")});
+        const QStringList pdfs = printed.entryList({QStringLiteral("*.pdf")});
+        QCOMPARE(text_files.size(), 1);
+        QCOMPARE(pdfs.size(), 1);
+        QCOMPARE(lp.arguments(), "--\n" + QFile::encodeName(printed.filePath(pdfs.first())) + '\n');
+        QCOMPARE(read_bytes(printed.filePath(text_files.first())),
+                 QByteArray("opened by name\n\n"));
     }
 
     void long_find_term_data()

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -134,6 +135,28 @@ private Q_SLOTS:
         QCOMPARE(scrollbar.width(), editor->scrollbar->sizeHint().width());
         QCOMPARE(in_inner_area(editor->text_area),
                  QRect(frame.topLeft(), QSize(frame.width() - scrollbar.width(), frame.height())));
+    }
+
+    // The window sets no minimum size of its own: it takes any size the user drags it to,
+    // down to nothing, and its layout squeezes the editing area in.
+    void window_takes_sizes_below_its_layout_minimum_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("below the layout's 96 x 114") << QSize(95, 113);
+        QTest::newRow("narrow and tall") << QSize(20, 500);
+        QTest::newRow("wide and flat") << QSize(800, 10);
+        QTest::newRow("one pixel") << QSize(1, 1);
+    }
+
+    void window_takes_sizes_below_its_layout_minimum()
+    {
+        QFETCH(QSize, size);
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        QCOMPARE(master->minimumSize(), QSize(0, 0));
+        master->resize(size);
+        QTRY_COMPARE(master->size(), size);
+        QCOMPARE(master->windowHandle()->minimumSize(), QSize(0, 0));
     }
 
     // What the window draws: the grey strip and margins, the one-pixel line, white inside.
