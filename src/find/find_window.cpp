@@ -92,6 +92,8 @@ void TextEditor::find_text()
 
     auto *entry = new FindEntry(window);
     find_entry = entry;
+    // The label names the entry for screen readers.
+    label->setBuddy(entry);
     entry->setFont(menu_font);
     entry->set_preferred_width(entry_width(entry, entry_width_in_characters));
     set_colours(entry, {{QPalette::Base, bg_editor}, {QPalette::Text, fg_text}});

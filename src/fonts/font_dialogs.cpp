@@ -107,6 +107,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 
     d.entry = new QLineEdit(shape.value, d.dialog);
     d.entry->setObjectName(QStringLiteral("entry"));
+    // The prompt names the entry for screen readers.
+    d.label->setBuddy(d.entry);
     d.entry->setFont(editor.menu_font);
     set_colours(d.entry, {{QPalette::Base, editor.bg_editor}, {QPalette::Text, editor.fg_text}});
     column->addWidget(d.entry);
