@@ -153,10 +153,12 @@ void TextEditor::create_menus()
     style_menu(menu_bar, menu_font);
     master->setMenuBar(menu_bar);
     // Reached with the keyboard, the bar takes the focus and hands it back after a command
-    // only to a widget that had it; when none had it, the focus goes back to nothing.
+    // only to a widget that had it before. When none had, the editing area takes it: the
+    // window's one place for keys, and one that a screen reader announces (a focus cleared
+    // to nothing is announced as nothing, and the reader stays on the bar).
     QObject::connect(menu_bar, &QMenuBar::triggered, menu_bar, [this] {
         if (menu_bar->hasFocus())
-            menu_bar->clearFocus();
+            text_area->setFocus(Qt::MenuBarFocusReason);
     });
 
     file_menu = create_menu(QStringLiteral("文件"), menu_bar, menu_font);

@@ -2,8 +2,48 @@
 
 #include "text/text_area.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// The offset at which a line starts: every line before it counts its UTF-16 units and its
+// line feed.
+qint64 line_start_offset(const TextBuffer &buffer, int line)
+{
+    qint64 offset = 0;
+    for (int before = 1; before < line; ++before)
+        offset += buffer.line_text(before).size() + 1;
+    return offset;
+}
+
+// The line that holds an offset; a line holds its own line feed.
+int line_at_offset(const TextBuffer &buffer, qint64 offset)
+{
+    int line = 1;
+    qint64 rest = std::max<qint64>(0, offset);
+    while (line < buffer.line_count() && rest > buffer.line_text(line).size()) {
+        rest -= buffer.line_text(line).size() + 1;
+        ++line;
+    }
+    return line;
+}
+
+QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type)
+{
+    switch (type) {
+    case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+    case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+    default:
+        return QTextBoundaryFinder::Grapheme;
+    }
+}
+
+}  // namespace
 
 TextAreaAccessible::TextAreaAccessible(TextArea *area)
     : QAccessibleWidget(area, QAccessible::EditableText)
@@ -20,22 +60,19 @@ int TextAreaAccessible::offset_of(const TextArea *area, TextPosition position)
 {
     const TextBuffer &buffer = area->buffer();
     const TextPosition p = buffer.clamped_to_last_line(position);
-    qint64 offset = 0;
-    for (int line = 1; line < p.line; ++line)
-        offset += buffer.line_text(line).size() + 1;
-    return int(std::min<qint64>(offset + buffer.utf16_index(p.line, p.column), INT_MAX));
+    return int(std::min<qint64>(line_start_offset(buffer, p.line) +
+                                    buffer.utf16_index(p.line, p.column),
+                                INT_MAX));
 }
 
 TextPosition TextAreaAccessible::position_of(const TextArea *area, int offset)
 {
     const TextBuffer &buffer = area->buffer();
-    int line = 1;
-    qint64 rest = std::max(0, offset);
-    while (line < buffer.line_count() && rest > buffer.line_text(line).size()) {
-        rest -= buffer.line_text(line).size() + 1;
-        ++line;
-    }
-    return {line, buffer.column_of(line, int(rest))};
+    const qint64 at = std::max(0, offset);
+    const int line = line_at_offset(buffer, at);
+    const qint64 index = std::min<qint64>(at - line_start_offset(buffer, line),
+                                          buffer.line_text(line).size());
+    return {line, buffer.column_of(line, int(index))};
 }
 
 TextArea *TextAreaAccessible::area() const
@@ -135,7 +172,17 @@ QRect TextAreaAccessible::characterRect(int offset) const
 
 int TextAreaAccessible::offsetAtPoint(const QPoint &point) const
 {
-    return offset_of(area(), area()->position_at(area()->viewport()->mapFromGlobal(point)));
+    const QPoint at = area()->viewport()->mapFromGlobal(point);
+    TextPosition p = area()->position_at(at);
+    // position_at gives the nearest caret place; left of it on the same row, the point lies
+    // on the glyph before it.
+    if (p.column > 0) {
+        const QRect caret = area()->cursor_rect(p);
+        const TextPosition before{p.line, p.column - 1};
+        if (at.x() < caret.left() && area()->cursor_rect(before).top() == caret.top())
+            p = before;
+    }
+    return offset_of(area(), p);
 }
 
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
@@ -146,8 +193,132 @@ void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
 
 QString TextAreaAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    // The highlight (the current find match) shows its background colour; the text
+    // between highlighted ranges has no attribute of its own.
+    int gap_start = 0;
+    int gap_end = count;
+    for (const TextRange &range : area()->highlight_ranges()) {
+        const int start = offset_of(area(), range.start);
+        const int end = offset_of(area(), range.end);
+        if (start <= offset && offset < end) {
+            *startOffset = start;
+            *endOffset = end;
+            const QColor colour = area()->highlight_color();
+            return QStringLiteral("background-color:rgb(%1,%2,%3);")
+                .arg(colour.red())
+                .arg(colour.green())
+                .arg(colour.blue());
+        }
+        if (end <= offset) {
+            gap_start = end;
+        } else {
+            gap_end = start;
+            break;
+        }
+    }
+    *startOffset = gap_start;
+    *endOffset = gap_end;
     return {};
+}
+
+std::pair<int, int> TextAreaAccessible::item_at(int offset,
+                                                QAccessible::TextBoundaryType boundaryType) const
+{
+    const TextBuffer &buffer = area()->buffer();
+    if (boundaryType == QAccessible::NoBoundary)
+        return {0, characterCount()};
+    const int line = line_at_offset(buffer, offset);
+    const int start = int(line_start_offset(buffer, line));
+    const QString &text = buffer.line_text(line);
+    const int line_end = start + int(text.size());
+    const int feed_end = line < buffer.line_count() ? line_end + 1 : line_end;
+    if (boundaryType == QAccessible::LineBoundary ||
+        boundaryType == QAccessible::ParagraphBoundary)
+        return {start, feed_end};
+    if (offset >= line_end)
+        return {line_end, feed_end};
+
+    // Back to the nearest boundary that starts or ends an item, then on to the next one,
+    // as the toolkit's own text controls find items.
+    QTextBoundaryFinder finder(finder_type(boundaryType), text);
+    finder.setPosition(offset - start);
+    const auto at_item_edge = [&] {
+        return finder.boundaryReasons() &
+               (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+    };
+    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+    }
+    const int item_start = int(std::max<qsizetype>(0, finder.position()));
+    qsizetype next = -1;
+    while ((next = finder.toNextBoundary()) >= 0 && next < text.size() && !at_item_edge()) {
+    }
+    const int item_end = next < 0 ? int(text.size()) : int(next);
+    return {start + item_start, start + item_end};
+}
+
+QString TextAreaAccessible::item_text(std::pair<int, int> item, int *startOffset,
+                                      int *endOffset) const
+{
+    *startOffset = item.first;
+    *endOffset = item.second;
+    return text(item.first, item.second);
+}
+
+QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    const int count = characterCount();
+    if (offset == -2)
+        offset = cursorPosition();
+    else if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    // At the end of the text there is no character, but there is the last line.
+    if (offset == count && boundaryType != QAccessible::LineBoundary &&
+        boundaryType != QAccessible::ParagraphBoundary && boundaryType != QAccessible::NoBoundary)
+        return item_text({count, count}, startOffset, endOffset);
+    return item_text(item_at(offset, boundaryType), startOffset, endOffset);
+}
+
+QString TextAreaAccessible::textBeforeOffset(int offset,
+                                             QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    int start = -1;
+    int end = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (start < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    if (start == 0 || boundaryType == QAccessible::NoBoundary)
+        return item_text({0, 0}, startOffset, endOffset);
+    return item_text(item_at(start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString TextAreaAccessible::textAfterOffset(int offset,
+                                            QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    const int count = characterCount();
+    int start = -1;
+    int end = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (start < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    if (end >= count || boundaryType == QAccessible::NoBoundary)
+        return item_text({count, count}, startOffset, endOffset);
+    return item_text(item_at(end, boundaryType), startOffset, endOffset);
 }
 
 void TextAreaAccessible::deleteText(int startOffset, int endOffset)

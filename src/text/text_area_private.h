@@ -634,10 +634,6 @@ struct TextArea::Private
                 any ? TextAreaAccessible::offset_of(q, first.end) : -1);
             QAccessible::updateAccessibility(&event);
         }
-        if (old_text != text_version && QAccessible::isActive()) {
-            QAccessibleEvent event(q, QAccessible::TextUpdated);
-            QAccessible::updateAccessibility(&event);
-        }
     }
 
     void on_edit(const TextEdit &edit)

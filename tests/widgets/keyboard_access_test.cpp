@@ -124,7 +124,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("from_text");
         QTest::newRow("from the editing area: back to it") << true;
-        QTest::newRow("from nowhere: back to nothing") << false;
+        QTest::newRow("from nowhere: to the editing area") << false;
     }
 
     void menu_command_by_keyboard_gives_the_focus_back()
@@ -137,10 +137,7 @@ private Q_SLOTS:
         }
         select_all_by_keyboard();
         QCOMPARE(area()->selected_text(), QStringLiteral("one\ntwo"));
-        QTRY_COMPARE(QApplication::focusWidget(), from_text ? area() : nullptr);
-        // From nowhere, Tab still leads into the text.
-        press(Qt::Key_Tab);
-        QTRY_VERIFY(area()->hasFocus());
+        QTRY_COMPARE(QApplication::focusWidget(), area());
     }
 
     void find_entry_is_named_by_its_label()

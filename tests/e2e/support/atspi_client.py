@@ -6,6 +6,8 @@
 #   objects   every object of the application: role, name, states, depth, single or multi line
 #   focused   the object that holds the keyboard focus, or null
 #   text      the whole text of the multi-line editing area
+#   line N    the line of the editing area at offset N, with its start and end offsets
+#   attributes N   the text attributes of the editing area at offset N, with their run
 # The first line printed is {"ready": true}, once the registry answers and the listeners are
 # registered, so that a program started afterwards sends its events here from its first one.
 import json
@@ -88,6 +90,19 @@ def answer(command):
             count = Atspi.Text.get_character_count(area)
             text = Atspi.Text.get_text(area, 0, count)
         emit({"text": text})
+    elif command.startswith("line ") or command.startswith("attributes "):
+        area = editing_area(app) if app else None
+        if area is None:
+            emit({"error": "no editing area"})
+            return
+        offset = int(command.split()[1])
+        if command.startswith("line "):
+            # Qt answers the older call, not its successor with granularities.
+            found = Atspi.Text.get_text_at_offset(area, offset, Atspi.TextBoundaryType.LINE_START)
+            emit({"line": found.content, "start": found.start_offset, "end": found.end_offset})
+        else:
+            attributes, start, end = Atspi.Text.get_attribute_run(area, offset, False)
+            emit({"attributes": dict(attributes), "start": start, "end": end})
     else:
         emit({"error": "unknown command " + command})
 
