@@ -9,26 +9,16 @@
 
 namespace {
 
-// The offset at which a line starts: every line before it counts its UTF-16 units and its
-// line feed.
+// The offset at which a line starts, from the buffer's line starts.
 qint64 line_start_offset(const TextBuffer &buffer, int line)
 {
-    qint64 offset = 0;
-    for (int before = 1; before < line; ++before)
-        offset += buffer.line_text(before).size() + 1;
-    return offset;
+    return buffer.utf16_offset({line, 0});
 }
 
 // The line that holds an offset; a line holds its own line feed.
 int line_at_offset(const TextBuffer &buffer, qint64 offset)
 {
-    int line = 1;
-    qint64 rest = std::max<qint64>(0, offset);
-    while (line < buffer.line_count() && rest > buffer.line_text(line).size()) {
-        rest -= buffer.line_text(line).size() + 1;
-        ++line;
-    }
-    return line;
+    return buffer.position_at_utf16_offset(offset).line;
 }
 
 QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type)
@@ -58,21 +48,12 @@ QAccessibleInterface *TextAreaAccessible::create(const QString &class_name, QObj
 
 int TextAreaAccessible::offset_of(const TextArea *area, TextPosition position)
 {
-    const TextBuffer &buffer = area->buffer();
-    const TextPosition p = buffer.clamped_to_last_line(position);
-    return int(std::min<qint64>(line_start_offset(buffer, p.line) +
-                                    buffer.utf16_index(p.line, p.column),
-                                INT_MAX));
+    return int(std::min<qint64>(area->buffer().utf16_offset(position), INT_MAX));
 }
 
 TextPosition TextAreaAccessible::position_of(const TextArea *area, int offset)
 {
-    const TextBuffer &buffer = area->buffer();
-    const qint64 at = std::max(0, offset);
-    const int line = line_at_offset(buffer, at);
-    const qint64 index = std::min<qint64>(at - line_start_offset(buffer, line),
-                                          buffer.line_text(line).size());
-    return {line, buffer.column_of(line, int(index))};
+    return area->buffer().position_at_utf16_offset(offset);
 }
 
 TextArea *TextAreaAccessible::area() const

@@ -73,8 +73,6 @@ enum class Edit {
 }  // namespace
 
 Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(TextPosition)
-Q_DECLARE_METATYPE(TextRange)
 
 class TextAreaAccessibilityEventsTest : public QObject
 {
