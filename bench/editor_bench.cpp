@@ -10,6 +10,7 @@
 #include "selection/trimmed_line_ranges.h"
 #include "text/text_area.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -24,6 +25,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <cstdio>
 
@@ -85,6 +89,59 @@ QString target(const DocumentCase &document, const QString &name)
     return document.targets.value(name, QStringLiteral("–"));
 }
 
+void ignore_accessibility_event(QAccessibleEvent *)
+{
+}
+
+// What a screen reader costs: text queries near the end of the text, beside the toolkit's
+// default implementation of the same query (which copies the whole text), and the
+// commands with their accessibility events going out to a listener that does nothing.
+void measure_screen_reader(const Settings &settings, TextEditor &editor, QList<Figure> &figures,
+                           QHash<QString, double> &ours)
+{
+    QAccessibleTextInterface *text =
+        QAccessible::queryAccessibleInterface(editor.text_area)->textInterface();
+    const int near_end = std::max(0, text->characterCount() - 5);
+    int start = 0;
+    int end = 0;
+    const auto query = [&](QAccessible::TextBoundaryType type, bool toolkit_default) {
+        const QString found = toolkit_default
+                                  ? text->QAccessibleTextInterface::textAtOffset(near_end, type,
+                                                                                 &start, &end)
+                                  : text->textAtOffset(near_end, type, &start, &end);
+        Q_UNUSED(found);
+    };
+    for (const auto &[name, type] :
+         {std::pair{QStringLiteral("screen reader: word near the end"), QAccessible::WordBoundary},
+          std::pair{QStringLiteral("screen reader: line near the end"),
+                    QAccessible::LineBoundary}}) {
+        const double value = median_ms(settings.runs * 4, [&] { query(type, false); });
+        const double toolkit =
+            median_ms(settings.baseline_runs, [&] { query(type, true); });
+        ours.insert(name, value);
+        figures.append({name, value, toolkit, QStringLiteral("–")});
+    }
+
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    if (!platform)
+        return;
+    QAccessible::installUpdateHandler(&ignore_accessibility_event);
+    platform->setActive(true);
+    const double keystroke = median_ms(settings.runs * 4, [&] {
+        QTest::keyClick(editor.text_area, Qt::Key_X);
+    });
+    const double select_all = median_ms(settings.runs, [&] { editor.select_all(); },
+                                        [&] { editor.text_area->clear_selection(); });
+    platform->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    for (const auto &[name, value] :
+         {std::pair{QStringLiteral("screen reader: keystroke with its events"), keystroke},
+          std::pair{QStringLiteral("screen reader: select_all with its event"), select_all}}) {
+        ours.insert(name, value);
+        figures.append({name, value, std::nullopt, QStringLiteral("–")});
+    }
+}
+
 void measure_ours(const Settings &settings, const DocumentCase &document, const QString &path,
                   QList<Figure> &figures, QHash<QString, double> &ours)
 {
@@ -139,6 +196,8 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
                QTest::keyClick(editor.text_area, Qt::Key_X);
                paint_now(run.viewport());
            }));
+
+    measure_screen_reader(settings, editor, figures, ours);
 
     editor.text_area->verticalScrollBar()->setValue(0);
     QScrollBar *bar = editor.text_area->verticalScrollBar();

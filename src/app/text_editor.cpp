@@ -1,10 +1,12 @@
 #include "app/text_editor.h"
 
 #include "text/text_area.h"
+#include "ui/accessible_window_role.h"
 #include "ui/font_substitutes.h"
 #include "ui/menu_style.h"
 #include "ui/palette.h"
 #include "ui/right_button_binding.h"
+#include "ui/tab_entry.h"
 #include "ui/widget_colours.h"
 
 #include <QApplication>
@@ -85,6 +87,7 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     find_search_term.clear();
 
     register_font_substitutes();
+    expose_plain_windows_with_their_role();
     custom_font = QFont(current_font_family, current_font_size);
     menu_font = QFont(current_font_family, menu_font_size);
 
@@ -138,8 +141,9 @@ void TextEditor::create_layout(QWidget *inner_area)
     text_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Without tab focus, activating the window gives it no focus either: the editing
-    // area is focused when the user clicks into it.
+    // area is focused when the user clicks into it, or tabs into it from nowhere.
     text_area->setFocusPolicy(Qt::ClickFocus);
+    new TabEntry(master, text_area);
     frame_layout->addWidget(text_area, 1);
 
     scrollbar = new QScrollBar(Qt::Vertical, frame);
@@ -154,6 +158,14 @@ void TextEditor::create_menus()
     menu_bar = new QMenuBar(master);
     style_menu(menu_bar, menu_font);
     master->setMenuBar(menu_bar);
+    // Reached with the keyboard, the bar takes the focus and hands it back after a command
+    // only to a widget that had it before. When none had, the editing area takes it: the
+    // window's one place for keys, and one that a screen reader announces (a focus cleared
+    // to nothing is announced as nothing, and the reader stays on the bar).
+    QObject::connect(menu_bar, &QMenuBar::triggered, menu_bar, [this] {
+        if (menu_bar->hasFocus())
+            text_area->setFocus(Qt::MenuBarFocusReason);
+    });
 
     file_menu = create_menu(QStringLiteral("文件"), menu_bar, menu_font);
     menu_bar->addMenu(file_menu);

@@ -105,6 +105,8 @@ void FindCommands::open_window()
 
     auto *entry = new FindEntry(window);
     f.find_entry = entry;
+    // The label names the entry for screen readers.
+    label->setBuddy(entry);
     entry->setFont(f.menu_font);
     entry->set_preferred_width(entry_width(entry, entry_width_in_characters));
     set_colours(entry, {{QPalette::Base, f.bg_editor}, {QPalette::Text, f.fg_text}});

@@ -112,6 +112,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 
     d.entry = new QLineEdit(shape.value, d.dialog);
     d.entry->setObjectName(QStringLiteral("entry"));
+    // The prompt names the entry for screen readers.
+    d.label->setBuddy(d.entry);
     d.entry->setFont(editor.menu_font);
     set_colours(d.entry, {{QPalette::Base, editor.bg_editor}, {QPalette::Text, editor.fg_text}});
     // Selected, so that typing replaces the pre-filled value instead of adding to it.

@@ -7,7 +7,6 @@
 // and the find highlight stay as they are.
 void TextEditor::select_all()
 {
-    text_area->remove_selection({1, 0}, text_area->buffer().end_of_text());
-    for (const TextRange &range : trimmed_line_ranges(text_area->buffer()))
-        text_area->add_selection(range.start, range.end);
+    // One change, however many lines: one repaint and one notice to screen readers.
+    text_area->select_ranges(trimmed_line_ranges(text_area->buffer()));
 }

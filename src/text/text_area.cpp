@@ -1,6 +1,7 @@
 #include "text/text_area.h"
 
 #include "text/text_area_private.h"
+#include "text/text_edit_announcer.h"
 
 #include "text/text_area_accessible.h"
 
@@ -23,6 +24,8 @@ TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Before the area follows an edit: the edit's own event goes out ahead of the caret's.
+    new TextEditAnnouncer(this);
     connect(&d->buffer, &TextBuffer::edited, this,
             [this](const TextEdit &edit) { d->on_edit(edit); });
     d->sync_scrollbar();
@@ -90,6 +93,19 @@ void TextArea::add_selection(TextPosition start, TextPosition end)
     if (range.is_empty())
         return;
     d->selection.add(range);
+    d->anchor.reset();
+    ++d->selection_version;
+}
+
+void TextArea::select_ranges(const QList<TextRange> &ranges)
+{
+    Private::Change change(d);
+    d->selection.clear();
+    for (const TextRange &range : ranges) {
+        const TextRange clamped{d->clamped_end(range.start), d->clamped_end(range.end)};
+        if (!clamped.is_empty())
+            d->selection.add(clamped);
+    }
     d->anchor.reset();
     ++d->selection_version;
 }

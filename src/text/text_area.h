@@ -43,6 +43,8 @@ public:
     bool has_selection() const;
     void remove_selection(TextPosition start, TextPosition end);
     void add_selection(TextPosition start, TextPosition end);
+    // Replaces the whole selection by the given ranges, as one change.
+    void select_ranges(const QList<TextRange> &ranges);
     void clear_selection();
     // The selected ranges' texts in text order joined by line feeds.
     QString selected_text() const;

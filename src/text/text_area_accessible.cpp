@@ -2,8 +2,38 @@
 
 #include "text/text_area.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// The offset at which a line starts, from the buffer's line starts.
+qint64 line_start_offset(const TextBuffer &buffer, int line)
+{
+    return buffer.utf16_offset({line, 0});
+}
+
+// The line that holds an offset; a line holds its own line feed.
+int line_at_offset(const TextBuffer &buffer, qint64 offset)
+{
+    return buffer.position_at_utf16_offset(offset).line;
+}
+
+QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type)
+{
+    switch (type) {
+    case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+    case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+    default:
+        return QTextBoundaryFinder::Grapheme;
+    }
+}
+
+}  // namespace
 
 TextAreaAccessible::TextAreaAccessible(TextArea *area)
     : QAccessibleWidget(area, QAccessible::EditableText)
@@ -123,7 +153,17 @@ QRect TextAreaAccessible::characterRect(int offset) const
 
 int TextAreaAccessible::offsetAtPoint(const QPoint &point) const
 {
-    return offset_of(area(), area()->position_at(area()->viewport()->mapFromGlobal(point)));
+    const QPoint at = area()->viewport()->mapFromGlobal(point);
+    TextPosition p = area()->position_at(at);
+    // position_at gives the nearest caret place; left of it on the same row, the point lies
+    // on the glyph before it.
+    if (p.column > 0) {
+        const QRect caret = area()->cursor_rect(p);
+        const TextPosition before{p.line, p.column - 1};
+        if (at.x() < caret.left() && area()->cursor_rect(before).top() == caret.top())
+            p = before;
+    }
+    return offset_of(area(), p);
 }
 
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
@@ -134,8 +174,132 @@ void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex)
 
 QString TextAreaAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    // The highlight (the current find match) shows its background colour; the text
+    // between highlighted ranges has no attribute of its own.
+    int gap_start = 0;
+    int gap_end = count;
+    for (const TextRange &range : area()->highlight_ranges()) {
+        const int start = offset_of(area(), range.start);
+        const int end = offset_of(area(), range.end);
+        if (start <= offset && offset < end) {
+            *startOffset = start;
+            *endOffset = end;
+            const QColor colour = area()->highlight_color();
+            return QStringLiteral("background-color:rgb(%1,%2,%3);")
+                .arg(colour.red())
+                .arg(colour.green())
+                .arg(colour.blue());
+        }
+        if (end <= offset) {
+            gap_start = end;
+        } else {
+            gap_end = start;
+            break;
+        }
+    }
+    *startOffset = gap_start;
+    *endOffset = gap_end;
     return {};
+}
+
+std::pair<int, int> TextAreaAccessible::item_at(int offset,
+                                                QAccessible::TextBoundaryType boundaryType) const
+{
+    const TextBuffer &buffer = area()->buffer();
+    if (boundaryType == QAccessible::NoBoundary)
+        return {0, characterCount()};
+    const int line = line_at_offset(buffer, offset);
+    const int start = int(line_start_offset(buffer, line));
+    const QString &text = buffer.line_text(line);
+    const int line_end = start + int(text.size());
+    const int feed_end = line < buffer.line_count() ? line_end + 1 : line_end;
+    if (boundaryType == QAccessible::LineBoundary ||
+        boundaryType == QAccessible::ParagraphBoundary)
+        return {start, feed_end};
+    if (offset >= line_end)
+        return {line_end, feed_end};
+
+    // Back to the nearest boundary that starts or ends an item, then on to the next one,
+    // as the toolkit's own text controls find items.
+    QTextBoundaryFinder finder(finder_type(boundaryType), text);
+    finder.setPosition(offset - start);
+    const auto at_item_edge = [&] {
+        return finder.boundaryReasons() &
+               (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
+    };
+    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+    }
+    const int item_start = int(std::max<qsizetype>(0, finder.position()));
+    qsizetype next = -1;
+    while ((next = finder.toNextBoundary()) >= 0 && next < text.size() && !at_item_edge()) {
+    }
+    const int item_end = next < 0 ? int(text.size()) : int(next);
+    return {start + item_start, start + item_end};
+}
+
+QString TextAreaAccessible::item_text(std::pair<int, int> item, int *startOffset,
+                                      int *endOffset) const
+{
+    *startOffset = item.first;
+    *endOffset = item.second;
+    return text(item.first, item.second);
+}
+
+QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const
+{
+    const int count = characterCount();
+    if (offset == -2)
+        offset = cursorPosition();
+    else if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    // At the end of the text there is no character, but there is the last line.
+    if (offset == count && boundaryType != QAccessible::LineBoundary &&
+        boundaryType != QAccessible::ParagraphBoundary && boundaryType != QAccessible::NoBoundary)
+        return item_text({count, count}, startOffset, endOffset);
+    return item_text(item_at(offset, boundaryType), startOffset, endOffset);
+}
+
+QString TextAreaAccessible::textBeforeOffset(int offset,
+                                             QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    int start = -1;
+    int end = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (start < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    if (start == 0 || boundaryType == QAccessible::NoBoundary)
+        return item_text({0, 0}, startOffset, endOffset);
+    return item_text(item_at(start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString TextAreaAccessible::textAfterOffset(int offset,
+                                            QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    const int count = characterCount();
+    int start = -1;
+    int end = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (start < 0) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    if (end >= count || boundaryType == QAccessible::NoBoundary)
+        return item_text({count, count}, startOffset, endOffset);
+    return item_text(item_at(end, boundaryType), startOffset, endOffset);
 }
 
 void TextAreaAccessible::deleteText(int startOffset, int endOffset)

@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 
+#include <utility>
+
 class TextArea;
 
 // What screen readers see of a TextArea: its text, caret and selection, and editing.
@@ -38,6 +40,12 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                         int *startOffset, int *endOffset) const override;
 
     void deleteText(int startOffset, int endOffset) override;
     void insertText(int offset, const QString &text) override;
@@ -45,4 +53,9 @@ public:
 
 private:
     TextArea *area() const;
+    // The item of the given kind that holds the offset, worked out on its line alone: a
+    // character, word or sentence never runs past a line feed, and a line or paragraph is
+    // one line of the text with its line feed.
+    std::pair<int, int> item_at(int offset, QAccessible::TextBoundaryType boundaryType) const;
+    QString item_text(std::pair<int, int> item, int *startOffset, int *endOffset) const;
 };

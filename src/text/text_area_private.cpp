@@ -86,12 +86,12 @@ void TextArea::Private::finish_change(TextPosition old_cursor, quint64 old_text,
         Q_EMIT q->selection_changed();
     if (cursor_moved)
         Q_EMIT q->cursor_position_changed();
+    // Each edit has told its own text event already (TextEditAnnouncer), ahead of these.
     if (QAccessible::isActive())
-        notify_accessibility(cursor_moved, selection_changed, text_changed);
+        notify_accessibility(cursor_moved, selection_changed);
 }
 
-void TextArea::Private::notify_accessibility(bool cursor_moved, bool selection_changed,
-                                             bool text_changed)
+void TextArea::Private::notify_accessibility(bool cursor_moved, bool selection_changed)
 {
     if (cursor_moved) {
         QAccessibleTextCursorEvent event(q, TextAreaAccessible::offset_of(q, cursor));
@@ -103,10 +103,6 @@ void TextArea::Private::notify_accessibility(bool cursor_moved, bool selection_c
         QAccessibleTextSelectionEvent event(q,
                                             any ? TextAreaAccessible::offset_of(q, first.start) : -1,
                                             any ? TextAreaAccessible::offset_of(q, first.end) : -1);
-        QAccessible::updateAccessibility(&event);
-    }
-    if (text_changed) {
-        QAccessibleEvent event(q, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -131,7 +131,7 @@ struct TextArea::Private
 
     // --- edits and the selection (text_area_private.cpp)
     void finish_change(TextPosition old_cursor, quint64 old_text, quint64 old_selection);
-    void notify_accessibility(bool cursor_moved, bool selection_changed, bool text_changed);
+    void notify_accessibility(bool cursor_moved, bool selection_changed);
     void on_edit(const TextEdit &edit);
     // Where the preedit text shows: in the caret's layout, at the caret.
     std::optional<LayoutCache::Preedit> preedit_at(LayoutKey key);

@@ -272,6 +272,7 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     const TextPosition e = clamped_to_last_line(end);
     if (!(s < e))
         return;
+    Q_EMIT about_to_remove(s, e);
     forget_line_starts_after(s.line);
     Line &first = lines_[size_t(s.line - 1)];
     const int from = utf16_index(s.line, s.column);
@@ -294,6 +295,8 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
 void TextBuffer::set_text(const QString &text)
 {
     const TextPosition old_end = end_of_last_line();
+    if (TextPosition{1, 0} < old_end)
+        Q_EMIT about_to_remove({1, 0}, old_end);
     std::vector<Line> lines;
     qsizetype from = 0;
     for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)

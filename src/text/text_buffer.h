@@ -83,6 +83,9 @@ public:
     QList<TextPosition> find_all(const QString &term) const;
 
 Q_SIGNALS:
+    // Emitted just before text between two positions is removed (by remove or set_text),
+    // while it can still be read.
+    void about_to_remove(TextPosition start, TextPosition end);
     // Emitted after every change, set_text included.
     void edited(const TextEdit &edit);
 

@@ -121,7 +121,22 @@ QProcessEnvironment XSession::environment() const
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (!environment.contains(QStringLiteral("LANG")))
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    for (const QString &name : removed_variables)
+        environment.remove(name);
+    environment.insert(extra_variables);
     return environment;
+}
+
+void XSession::set_variable(const QString &name, const QString &value)
+{
+    removed_variables.removeAll(name);
+    extra_variables.insert(name, value);
+}
+
+void XSession::remove_variable(const QString &name)
+{
+    extra_variables.remove(name);
+    removed_variables.append(name);
 }
 
 bool XSession::start_editor(const QStringList &arguments)

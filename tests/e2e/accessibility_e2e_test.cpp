@@ -1,0 +1,366 @@
+#include "support/accessibility_bus.h"
+#include "support/main_window_view.h"
+#include "support/screen_reader.h"
+#include "support/x_session.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int wait_ms = 30000;
+
+bool is_text_event(const QJsonObject &event)
+{
+    const QString type = event.value(QStringLiteral("event")).toString();
+    return type.startsWith(QStringLiteral("object:text-changed")) ||
+           type == QStringLiteral("object:text-caret-moved");
+}
+
+// A text or caret event as a line: "insert 0 1 a", "delete 2 1 b", "caret 3".
+QString event_line(const QJsonObject &event)
+{
+    const QString type = event.value(QStringLiteral("event")).toString();
+    const int detail1 = event.value(QStringLiteral("detail1")).toInt();
+    if (type == QStringLiteral("object:text-caret-moved"))
+        return QStringLiteral("caret %1").arg(detail1);
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(type.section(QLatin1Char(':'), 2), QString::number(detail1),
+             QString::number(event.value(QStringLiteral("detail2")).toInt()),
+             event.value(QStringLiteral("text")).toString());
+}
+
+bool has_state(const QJsonObject &object, const char *state)
+{
+    return object.value(QStringLiteral("states")).toArray().contains(QString::fromLatin1(state));
+}
+
+}  // namespace
+
+// The editor as a screen reader meets it over AT-SPI, in a private X server and D-Bus
+// session: a client that listens for text, caret and selection events while the editor is
+// typed into, pasted into and made to select, and that asks for the names and roles of
+// its entries and dialogs. The editor must survive all of it.
+class AccessibilityE2eTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<AccessibilityBus> bus;
+    std::unique_ptr<ScreenReader> reader;
+    std::unique_ptr<MainWindowView> view;
+    QString main_window;
+
+    // The text and caret events of the editing area so far, as lines.
+    QStringList text_events()
+    {
+        QStringList lines;
+        for (const QJsonObject &event : reader->events()) {
+            if (is_text_event(event))
+                lines.append(event_line(event));
+        }
+        return lines;
+    }
+
+    // Waits until the editing area has sent the given text and caret events, in this order
+    // (and no others); returns what it sent.
+    QStringList wait_for_text_events(const QStringList &expected)
+    {
+        XSession::wait_until([&] { return text_events().size() >= expected.size(); }, wait_ms,
+                             50);
+        // Late extra events would show as a difference.
+        QTest::qWait(300);
+        return text_events();
+    }
+
+    QJsonObject focused()
+    {
+        return reader->ask(QStringLiteral("focused"), wait_ms)
+            .value(QStringLiteral("focused"))
+            .toObject();
+    }
+
+    bool editing_area_focused()
+    {
+        const QJsonObject object = focused();
+        return object.value(QStringLiteral("role")).toString() == QStringLiteral("text") &&
+               has_state(object, "multi-line");
+    }
+
+    QString editing_area_text()
+    {
+        return reader->ask(QStringLiteral("text"), wait_ms)
+            .value(QStringLiteral("text"))
+            .toString();
+    }
+
+    // The name of the menu item that took the focus last, from the focus events.
+    QString last_focused_menu_item()
+    {
+        QString name;
+        for (const QJsonObject &event : reader->events()) {
+            if (event.value(QStringLiteral("event")).toString() ==
+                    QStringLiteral("object:state-changed:focused") &&
+                event.value(QStringLiteral("detail1")).toInt() == 1 &&
+                event.value(QStringLiteral("role")).toString() == QStringLiteral("menu item"))
+                name = event.value(QStringLiteral("name")).toString();
+        }
+        return name;
+    }
+
+    // Presses a key and waits until the menu item with the given name has the focus.
+    bool step_to_menu_item(const QString &key, const QString &name)
+    {
+        const QString before = last_focused_menu_item();
+        return session->key(key) &&
+               XSession::wait_until([&] { return last_focused_menu_item() != before; }, 3000,
+                                    50) &&
+               last_focused_menu_item() == name;
+    }
+
+    // Tab from a window where nothing has the focus.
+    void tab_into_editing_area()
+    {
+        QVERIFY(session->key(QStringLiteral("Tab")));
+        QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
+                 "Tab did not reach the editing area");
+    }
+
+    // "编辑" → "全选" with the keyboard only: Alt to the menu bar, Right to "编辑", Down
+    // into its menu, Return on its first item.
+    // "编辑" → "全选" with the keyboard only: Alt to the menu bar, Right to "编辑", Down
+    // into its menu, Return on its first item. Now and then, just after the window became
+    // active, the keys after Alt go astray (the toolkit seems to miss the release of the
+    // synthetic Alt); Escape and a new start get past that.
+    void select_all_by_keyboard()
+    {
+        bool reached = false;
+        for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+            if (attempt > 0) {
+                QVERIFY(session->key(QStringLiteral("Escape")));
+                QVERIFY(session->key(QStringLiteral("Escape")));
+            }
+            reached = step_to_menu_item(QStringLiteral("alt"), QStringLiteral("文件")) &&
+                      step_to_menu_item(QStringLiteral("Right"), QStringLiteral("编辑")) &&
+                      step_to_menu_item(QStringLiteral("Down"), QStringLiteral("全选"));
+        }
+        QVERIFY2(reached, "the keys did not lead to 编辑 → 全选");
+        reader->forget_events();
+        QVERIFY(session->key(QStringLiteral("Return")));
+    }
+
+    QList<QJsonObject> objects()
+    {
+        QList<QJsonObject> found;
+        const QJsonArray all =
+            reader->ask(QStringLiteral("objects"), wait_ms).value(QStringLiteral("objects")).toArray();
+        for (const QJsonValue &value : all)
+            found.append(value.toObject());
+        return found;
+    }
+
+    bool main_window_active()
+    {
+        const QList<QJsonObject> all = objects();
+        return std::any_of(all.cbegin(), all.cend(), [](const QJsonObject &object) {
+            return object.value(QStringLiteral("role")).toString() == QStringLiteral("frame") &&
+                   object.value(QStringLiteral("name")).toString() == QStringLiteral("文本编辑器") &&
+                   has_state(object, "active");
+        });
+    }
+
+    bool has_object(const QString &role, const QString &name)
+    {
+        const QList<QJsonObject> all = objects();
+        return std::any_of(all.cbegin(), all.cend(), [&](const QJsonObject &object) {
+            return object.value(QStringLiteral("role")).toString() == role &&
+                   object.value(QStringLiteral("name")).toString() == name;
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        session = std::make_unique<XSession>();
+        QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
+        bus = std::make_unique<AccessibilityBus>(*session);
+        QVERIFY2(bus->start(wait_ms), bus->last_error());
+        reader = std::make_unique<ScreenReader>(*session);
+        QVERIFY2(reader->start(wait_ms), reader->last_error());
+        QVERIFY2(session->start_editor(), session->last_error());
+        main_window = session->wait_for_window(QStringLiteral("^文本编辑器$"), wait_ms);
+        QVERIFY2(!main_window.isEmpty() && session->activate(main_window), session->last_error());
+        view = std::make_unique<MainWindowView>(*session, main_window);
+        QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
+        // Keys typed before the editor knows that its window is active go astray.
+        QVERIFY2(XSession::wait_until([&] { return main_window_active(); }, wait_ms, 100),
+                 "the main window did not become active");
+        reader->forget_events();
+    }
+
+    void cleanup()
+    {
+        const bool survived = session->editor_running();
+        view.reset();
+        reader.reset();
+        bus.reset();
+        session.reset();
+        QVERIFY2(survived, "the editor ended while a screen reader listened");
+    }
+
+    void tab_and_shift_tab_reach_the_editing_area_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Tab") << QStringLiteral("Tab");
+        QTest::newRow("Shift+Tab") << QStringLiteral("shift+Tab");
+    }
+
+    void tab_and_shift_tab_reach_the_editing_area()
+    {
+        QFETCH(QString, key);
+        QVERIFY(!editing_area_focused());
+        QVERIFY(session->key(key));
+        QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
+                 "the key did not reach the editing area");
+        // Inside, Tab is a character again.
+        QVERIFY(session->key(QStringLiteral("Tab")));
+        QCOMPARE(wait_for_text_events({{}, {}}),
+                 QStringList({QStringLiteral("insert 0 1 \t"), QStringLiteral("caret 1")}));
+        QVERIFY(editing_area_focused());
+        QCOMPARE(editing_area_text(), QStringLiteral("\t"));
+    }
+
+    void typing_and_deleting_send_their_changes_before_the_caret()
+    {
+        tab_into_editing_area();
+        reader->forget_events();
+        QVERIFY(session->type_text(QStringLiteral("ab")));
+        QVERIFY(session->key(QStringLiteral("BackSpace")));
+        QVERIFY(session->key(QStringLiteral("Home")));
+        QVERIFY(session->key(QStringLiteral("Delete")));
+        const QStringList expected = {
+            QStringLiteral("insert 0 1 a"), QStringLiteral("caret 1"),
+            QStringLiteral("insert 1 1 b"), QStringLiteral("caret 2"),
+            QStringLiteral("delete 1 1 b"), QStringLiteral("caret 1"),
+            QStringLiteral("caret 0"),      QStringLiteral("delete 0 1 a")};
+        QCOMPARE(wait_for_text_events(expected), expected);
+        QCOMPARE(editing_area_text(), QString());
+    }
+
+    void copy_paste_and_cut_send_their_changes()
+    {
+        tab_into_editing_area();
+        QVERIFY(session->type_text(QStringLiteral("ab")));
+        QVERIFY(session->key(QStringLiteral("shift+Home")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        QVERIFY(session->key(QStringLiteral("End")));
+        QVERIFY(XSession::wait_until([&] { return text_events().size() >= 5; }, wait_ms, 50));
+        reader->forget_events();
+        QVERIFY(session->key(QStringLiteral("ctrl+v")));
+        QVERIFY(session->key(QStringLiteral("shift+Home")));
+        QVERIFY(session->key(QStringLiteral("ctrl+x")));
+        const QStringList expected = {QStringLiteral("insert 2 2 ab"), QStringLiteral("caret 4"),
+                                      QStringLiteral("caret 0"),
+                                      QStringLiteral("delete 0 4 abab")};
+        QCOMPARE(wait_for_text_events(expected), expected);
+    }
+
+    void select_all_by_keyboard_sends_one_selection_event_and_leaves_the_menu_bar()
+    {
+        tab_into_editing_area();
+        for (const char *line : {"one", "two", "three"}) {
+            QVERIFY(session->type_text(QString::fromLatin1(line)));
+            QVERIFY(session->key(QStringLiteral("Return")));
+        }
+        QVERIFY(XSession::wait_until([&] { return editing_area_text().size() == 14; }, wait_ms,
+                                     100));
+        select_all_by_keyboard();
+        const auto is_selection_event = [](const QJsonObject &event) {
+            return event.value(QStringLiteral("event")).toString() ==
+                   QStringLiteral("object:text-selection-changed");
+        };
+        QVERIFY2(reader->wait_for_event(is_selection_event, wait_ms), "no selection event");
+        QTest::qWait(300);
+        const QList<QJsonObject> events = reader->events();
+        QCOMPARE(std::count_if(events.cbegin(), events.cend(), is_selection_event), 1);
+        // The focus goes back where it was.
+        QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
+                 "the focus did not return to the editing area");
+    }
+
+    void current_find_match_is_read_with_its_background_colour()
+    {
+        tab_into_editing_area();
+        QVERIFY(session->type_text(QStringLiteral("one two")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(session->type_text(QStringLiteral("two one")));
+        QVERIFY(XSession::wait_until([&] { return editing_area_text().size() == 15; }, wait_ms,
+                                     100));
+        QVERIFY2(view->choose(1, 1, wait_ms), view->last_error());
+        const QString find_window = session->wait_for_window(QStringLiteral("^查找$"), wait_ms);
+        QVERIFY2(!find_window.isEmpty() && session->activate(find_window), session->last_error());
+        QVERIFY(session->type_text(QStringLiteral("two")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+
+        // The first "two", at offsets 4 to 7, is the current match.
+        QJsonObject run;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         run = reader->ask(QStringLiteral("attributes 5"), wait_ms);
+                         return !run.value(QStringLiteral("attributes")).toObject().isEmpty();
+                     },
+                     wait_ms, 100),
+                 "the match has no attributes");
+        QCOMPARE(run.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("bg-color")),
+                 QJsonValue(QStringLiteral("205,232,255")));
+        QCOMPARE(run.value(QStringLiteral("start")).toInt(), 4);
+        QCOMPARE(run.value(QStringLiteral("end")).toInt(), 7);
+        const QJsonObject plain = reader->ask(QStringLiteral("attributes 9"), wait_ms);
+        QVERIFY(plain.value(QStringLiteral("attributes")).toObject().isEmpty());
+
+        // A line is read as one line of the text.
+        const QJsonObject line = reader->ask(QStringLiteral("line 10"), wait_ms);
+        QCOMPARE(line.value(QStringLiteral("line")).toString(), QStringLiteral("two one"));
+        QCOMPARE(line.value(QStringLiteral("start")).toInt(), 8);
+        QCOMPARE(line.value(QStringLiteral("end")).toInt(), 15);
+    }
+
+    void windows_and_entries_are_named_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("window_role");
+        QTest::addColumn<QString>("window_name");
+        QTest::addColumn<QString>("entry_name");
+        QTest::newRow("find window") << 1 << 1 << QStringLiteral("frame") << QStringLiteral("查找")
+                                     << QStringLiteral("查找:");
+        QTest::newRow("family dialog") << 2 << 0 << QStringLiteral("dialog")
+                                       << QStringLiteral("选择字体")
+                                       << QStringLiteral("字体名称：");
+        QTest::newRow("size dialog") << 2 << 1 << QStringLiteral("dialog")
+                                     << QStringLiteral("选择字体大小")
+                                     << QStringLiteral("字体大小（数字）：");
+    }
+
+    void windows_and_entries_are_named()
+    {
+        QFETCH(int, menu);
+        QFETCH(int, item);
+        QFETCH(QString, window_role);
+        QFETCH(QString, window_name);
+        QFETCH(QString, entry_name);
+        QVERIFY2(view->choose(menu, item, wait_ms), view->last_error());
+        QVERIFY(!session->wait_for_window(QLatin1Char('^') + window_name + QLatin1Char('$'), wait_ms)
+                     .isEmpty());
+        QVERIFY2(XSession::wait_until([&] { return has_object(window_role, window_name); },
+                                      wait_ms, 100),
+                 "the window is not exposed with its role and title");
+        QVERIFY2(has_object(QStringLiteral("text"), entry_name), "the entry has not its label's name");
+    }
+};
+
+QTEST_MAIN(AccessibilityE2eTest)
+#include "accessibility_e2e_test.moc"
