@@ -23,8 +23,8 @@ BreakIterator::BreakIterator(Kind kind)
     UErrorCode status = U_ZERO_ERROR;
     // The Chinese locale's rules are the root's; its dictionary splits runs of Han
     // characters into words (我们的编辑器: 我们, 的, 编辑, 器).
-    iterator = ubrk_open(kind == Kind::grapheme ? UBRK_CHARACTER : UBRK_WORD, "zh", nullptr, 0,
-                         &status);
+    iterator =
+        ubrk_open(kind == Kind::grapheme ? UBRK_CHARACTER : UBRK_WORD, "zh", nullptr, 0, &status);
     if (U_FAILURE(status))
         iterator = nullptr;
 }

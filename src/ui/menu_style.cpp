@@ -10,8 +10,8 @@ void style_menu(QWidget *menu, const QFont &font)
     // A style sheet rather than a palette: the platform styles (Fusion, Windows) draw menu
     // backgrounds from colours derived from the palette, not the palette colour itself.
     if (qobject_cast<QMenuBar *>(menu)) {
-        menu->setStyleSheet(QStringLiteral("QMenuBar { background-color: %1; color: %2; }")
-                                .arg(menu_bg, menu_fg));
+        menu->setStyleSheet(
+            QStringLiteral("QMenuBar { background-color: %1; color: %2; }").arg(menu_bg, menu_fg));
     } else {
         // A style sheet that sets a menu's background alone also takes away the style's
         // mark of the active item and its frame, so both are given back here: the

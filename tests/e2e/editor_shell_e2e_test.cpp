@@ -203,8 +203,9 @@ private Q_SLOTS:
         const QPoint origin = session->window_geometry(window).topLeft();
         QVERIFY2(XSession::wait_until(
                      [&] {
-                         return same_colour(session->grab_screen().pixel(origin + QPoint(20, top + 20)),
-                                            "#f0f0f0");
+                         return same_colour(
+                             session->grab_screen().pixel(origin + QPoint(20, top + 20)),
+                             "#f0f0f0");
                      },
                      wait_ms, 100),
                  "the menu did not open");

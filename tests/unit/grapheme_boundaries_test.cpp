@@ -52,8 +52,7 @@ private Q_SLOTS:
         QTest::newRow("lone surrogates are single characters")
             << QStringLiteral("a|") + QChar(0xDC00) + QStringLiteral("|") + QChar(0xD800) +
                    QStringLiteral("|b");
-        QTest::newRow("zero-width space is a character of its own")
-            << QStringLiteral("a|\u200B|b");
+        QTest::newRow("zero-width space is a character of its own") << QStringLiteral("a|\u200B|b");
     }
 
     void steps_over_whole_characters()

@@ -59,8 +59,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("units");
         QTest::newRow("Chinese splits into dictionary words")
-            << QStringLiteral("我们的编辑器")
-            << QStringList{"我们:w", "的:w", "编辑:w", "器:w"};
+            << QStringLiteral("我们的编辑器") << QStringList{"我们:w", "的:w", "编辑:w", "器:w"};
         QTest::newRow("Latin words, punctuation, spaces")
             << QStringLiteral("hello, world") << QStringList{"hello:w", ",:p", " :s", "world:w"};
         QTest::newRow("runs of punctuation are one unit")
@@ -82,8 +81,7 @@ private Q_SLOTS:
             << QStringLiteral("it's foo_bar 3.14")
             << QStringList{"it's:w", " :s", "foo_bar:w", " :s", "3.14:w"};
         QTest::newRow("Chinese beside Latin and full-width punctuation")
-            << QStringLiteral("编辑器abc。")
-            << QStringList{"编辑:w", "器:w", "abc:w", "。:p"};
+            << QStringLiteral("编辑器abc。") << QStringList{"编辑:w", "器:w", "abc:w", "。:p"};
         QTest::newRow("empty text") << QString() << QStringList{};
     }
 
