@@ -21,4 +21,4 @@ build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-
 
 test_packages=(qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox wmctrl imagemagick
     cups cups-client cups-bsd printer-driver-cups-pdf clang libclang-rt-14-dev
-    g++-mingw-w64-x86-64)
+    g++-mingw-w64-x86-64 xclip dbus-daemon ibus ibus-libpinyin)

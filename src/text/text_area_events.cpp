@@ -126,6 +126,7 @@ void TextArea::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     d->sync_scrollbar();
+    d->tell_input_method();
 }
 
 void TextArea::keyPressEvent(QKeyEvent *event)
@@ -252,6 +253,8 @@ void TextArea::keyPressEvent(QKeyEvent *event)
 void TextArea::mousePressEvent(QMouseEvent *event)
 {
     Private::Change change(d);
+    if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)
+        d->commit_preedit();
     const TextPosition p = position_at(event->position().toPoint());
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
@@ -410,6 +413,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
     d->desired_x = -1;
     d->ensure_visible(d->cursor);
     viewport()->update();
+    d->tell_input_method();
     event->accept();
 }
 
@@ -464,6 +468,7 @@ void TextArea::scrollContentsBy(int, int)
         // taller than the view.
         d->top = value >= verticalScrollBar()->maximum() ? d->last_top() : RowRef{value, 0};
         viewport()->update();
+        d->tell_input_method();
     }
 }
 
@@ -476,6 +481,7 @@ void TextArea::changeEvent(QEvent *event)
         d->forget_layouts();
         d->sync_scrollbar();
         viewport()->update();
+        d->tell_input_method();
     }
 }
 

@@ -507,6 +507,7 @@ struct TextArea::Private
         top = r;
         sync_scrollbar();
         q->viewport()->update();
+        tell_input_method();
     }
 
     void scroll_rows(int n)
@@ -582,6 +583,28 @@ struct TextArea::Private
         set_top(r);
     }
 
+    // --- input methods
+
+    // Input methods place their candidate window at the caret, which they only ask for
+    // when told that it moved: after every move, edit, scroll and resize.
+    void tell_input_method() { q->updateMicroFocus(Qt::ImQueryInput); }
+
+    // A click while composing keeps what was typed where it was typed, as the toolkit's
+    // own text controls do: the input method commits its pending text, and whatever it
+    // still keeps is no longer shown.
+    void commit_preedit()
+    {
+        if (preedit.isEmpty())
+            return;
+        QGuiApplication::inputMethod()->commit();
+        if (preedit.isEmpty())
+            return;
+        refresh_preedit_layout();
+        preedit.clear();
+        preedit_cursor = 0;
+        q->viewport()->update();
+    }
+
     // --- edits
 
     // Groups changes so that signals, the scrollbar and the repaint happen once.
@@ -615,6 +638,8 @@ struct TextArea::Private
             sync_scrollbar();
         trim_layouts();
         q->viewport()->update();
+        if (old_cursor != cursor || old_text != text_version || old_selection != selection_version)
+            tell_input_method();
         if (old_text != text_version)
             Q_EMIT q->text_changed();
         if (old_selection != selection_version)

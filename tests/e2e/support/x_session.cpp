@@ -121,7 +121,13 @@ QProcessEnvironment XSession::environment() const
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (!environment.contains(QStringLiteral("LANG")))
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(variables);
     return environment;
+}
+
+void XSession::set_variable(const QString &name, const QString &value)
+{
+    variables.insert(name, value);
 }
 
 bool XSession::start_editor(const QStringList &arguments)

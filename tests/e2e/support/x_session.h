@@ -34,8 +34,11 @@ public:
     bool start(WindowManager window_manager = with_window_manager);
     // ":N"
     QString display() const;
-    // The environment for a program shown in this session: DISPLAY set, the xcb platform.
+    // The environment for a program shown in this session: DISPLAY set, the xcb platform,
+    // and the variables set with set_variable.
     QProcessEnvironment environment() const;
+    // A variable for every program started from now on (the editor, the X tools).
+    void set_variable(const QString &name, const QString &value);
 
     // Starts the built editor (EDITOR_BINARY) or another program in the session. Its
     // standard error goes to the test's, standard output is kept.
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<QProcess> window_manager_process;
     std::unique_ptr<QProcess> editor_process;
     QString display_name;
+    QProcessEnvironment variables;
     QByteArray error_text;
 };
 
