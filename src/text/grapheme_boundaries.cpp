@@ -1,6 +1,7 @@
 #include "text/grapheme_boundaries.h"
 
 #include "text/break_iterator.h"
+#include "text/code_points.h"
 
 #include <algorithm>
 
@@ -13,13 +14,6 @@ BreakIterator &iterator_over(QStringView line)
     BreakIterator &iterator = BreakIterator::of(BreakIterator::Kind::grapheme);
     iterator.set_text(line);
     return iterator;
-}
-
-// ICU moves an index between the halves of a surrogate pair to the pair's start.
-bool splits_pair(QStringView text, qsizetype index)
-{
-    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate() &&
-           text[index].isLowSurrogate();
 }
 
 }  // namespace
@@ -35,6 +29,7 @@ qsizetype previous_grapheme_boundary(QStringView line, qsizetype index)
 {
     if (index <= 0)
         return 0;
+    // ICU takes an index between the halves of a surrogate pair as the pair's start.
     if (splits_pair(line, index))
         return grapheme_start_at(line, index - 1);
     return iterator_over(line).preceding(std::min(index, line.size()));

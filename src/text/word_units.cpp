@@ -1,6 +1,7 @@
 #include "text/word_units.h"
 
 #include "text/break_iterator.h"
+#include "text/code_points.h"
 
 #include <algorithm>
 
@@ -15,16 +16,9 @@ constexpr qsizetype edge_search = 64;
 
 char32_t code_point_at(QStringView text, qsizetype index)
 {
-    const QChar c = text[index];
-    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text[index + 1]);
-    return c.unicode();
-}
-
-bool splits_pair(QStringView text, qsizetype index)
-{
-    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate() &&
-           text[index].isLowSurrogate();
+    if (splits_pair(text, index + 1))
+        return QChar::surrogateToUcs4(text[index], text[index + 1]);
+    return text[index].unicode();
 }
 
 // A segment that ICU does not count as a word is white space or punctuation by its first
