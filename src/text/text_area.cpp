@@ -2,6 +2,13 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_area_accessible.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextLayout>
+
 TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private(this))
 {
     static const bool accessible_installed = [] {
@@ -144,14 +151,14 @@ void TextArea::set_cursor_color(const QColor &color)
 void TextArea::set_text_color(const QColor &color)
 {
     d->text_color = color;
-    d->images.clear();
+    d->layouts.forget_images();
     viewport()->update();
 }
 
 void TextArea::set_background_color(const QColor &color)
 {
     d->background_color = color;
-    d->images.clear();
+    d->layouts.forget_images();
     viewport()->update();
 }
 
@@ -197,16 +204,16 @@ void TextArea::set_text(const QString &text)
 
 QRect TextArea::cursor_rect(TextPosition position) const
 {
-    const Location at = d->locate(position);
-    QTextLayout *l = d->layout(at.line, at.chunk);
+    const Private::Location at = d->locate(position);
+    QTextLayout *l = d->layout(at.key());
     const int index = d->layout_index(at);
     const QTextLine row = l->lineForTextPosition(index);
-    const RowRef ref{d->unit_of(at.line, at.chunk), std::max(0, row.lineNumber())};
+    const RowRef ref{d->layouts.unit_of(at.key()), std::max(0, row.lineNumber())};
     const std::optional<int> y = d->y_of(ref);
     const int height = d->row_height(ref);
     const int top = y ? *y : (ref < d->top ? -2 * height : viewport()->height() + height);
     const int x = row.isValid() ? qRound(row.cursorToX(index)) : 0;
-    return {side_margin + x, top, 1, height};
+    return {LayoutCache::side_margin + x, top, 1, height};
 }
 
 TextPosition TextArea::position_at(const QPoint &viewport_point) const

@@ -2,6 +2,25 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_motion.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Auto-scroll interval while a drag is past the viewport's top or bottom edge.
+constexpr int auto_scroll_interval_ms = 50;
+
+}  // namespace
+
 bool TextArea::event(QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -25,103 +44,6 @@ bool TextArea::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void TextArea::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(viewport());
-    const QPalette &pal = palette();
-    const QColor background =
-        d->background_color.isValid() ? d->background_color : pal.color(QPalette::Base);
-    painter.fillRect(event->rect(), background);
-    const QColor foreground = d->text_color.isValid() ? d->text_color : pal.color(QPalette::Text);
-    painter.setPen(foreground);
-
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    QTextCharFormat selected;
-    selected.setBackground(pal.color(group, QPalette::Highlight));
-    selected.setForeground(pal.color(group, QPalette::HighlightedText));
-    QTextCharFormat highlighted;
-    highlighted.setBackground(d->highlight_color);
-    QTextCharFormat preedit_format;
-    preedit_format.setFontUnderline(true);
-
-    const Location caret = d->locate(d->cursor);
-    const int height = viewport()->height();
-    int unit = d->top.unit;
-    QTextLayout *first = d->unit_layout(unit);
-    int y = first->lineCount() > d->top.row ? -qRound(first->lineAt(d->top.row).y()) : 0;
-    for (; unit < d->unit_count() && y < height; ++unit) {
-        const auto [line, chunk] = d->line_of_unit(unit);
-        QTextLayout *l = d->layout(line, chunk);
-        const int from = d->chunk_start(line, chunk);
-        const int to = d->chunk_end(line, chunk);
-        const bool has_preedit = d->preedit_layout == std::pair{line, chunk};
-        const int preedit_at = has_preedit ? caret.index : 0;
-        auto to_layout = [&](TextPosition p) {
-            if (p.line != line)
-                return p.line < line ? 0 : to - from;
-            const int index = std::clamp(d->to_utf16(line, p.column), from, to) - from;
-            return has_preedit && index >= preedit_at ? index + int(d->preedit.size()) : index;
-        };
-        const TextRange shown{{line, d->to_column(line, from)}, {line, d->to_column(line, to) + 1}};
-        QList<QTextLayout::FormatRange> formats;
-        auto add_ranges = [&](const RangeSet &set, const QTextCharFormat &format) {
-            const auto [i, j] = set.overlapping(shown);
-            for (int k = i; k < j; ++k) {
-                const TextRange &r = set.ranges()[size_t(k)];
-                const int s = to_layout(r.start);
-                const int e = to_layout(r.end);
-                if (s < e)
-                    formats.append({s, e - s, format});
-            }
-        };
-        add_ranges(d->highlight, highlighted);
-        add_ranges(d->selection, selected);
-        if (has_preedit)
-            formats.append({preedit_at, int(d->preedit.size()), preedit_format});
-        const int unit_height = l->lineCount() > 0 ? qRound(l->lineAt(l->lineCount() - 1).y()) +
-                                                         d->row_height({unit, l->lineCount() - 1})
-                                                   : d->row_height({unit, 0});
-        // Only units no taller than the view are kept as images, so that the images in
-        // memory never exceed a few screens, whatever the font size or the line length.
-        if (formats.isEmpty() && unit_height <= viewport()->height())
-            painter.drawPixmap(
-                0, y, d->unit_image({line, chunk}, l, unit_height, background, foreground));
-        else
-            l->draw(&painter, QPointF(side_margin, y), formats);
-
-        // A selected or highlighted line end shows as a small box after the line.
-        if (chunk + 1 == d->chunk_count(line) && l->lineCount() > 0) {
-            const TextPosition line_end{line, d->to_column(line, to)};
-            const RangeSet *set = d->selection.contains(line_end)   ? &d->selection
-                                  : d->highlight.contains(line_end) ? &d->highlight
-                                                                    : nullptr;
-            if (set) {
-                const QTextLine last = l->lineAt(l->lineCount() - 1);
-                const int w = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
-                painter.fillRect(
-                    QRectF(side_margin + last.naturalTextWidth(), y + last.y(), w, last.height()),
-                    set == &d->selection ? selected.background() : highlighted.background());
-            }
-        }
-
-        if (d->caret_shown && hasFocus() && line == caret.line && chunk == caret.chunk) {
-            const int index = caret.index + (has_preedit ? d->preedit_cursor : 0);
-            const QTextLine row = l->lineForTextPosition(index);
-            if (row.isValid()) {
-                const QColor color =
-                    d->cursor_color.isValid() ? d->cursor_color : pal.color(QPalette::Text);
-                painter.fillRect(QRectF(side_margin + row.cursorToX(index), y + row.y(),
-                                        qMax(1.0, devicePixelRatioF() > 1 ? 2.0 : 1.0),
-                                        row.height()),
-                                 color);
-            }
-        }
-        y += unit_height;
-    }
-    d->trim_images(d->top.unit, unit - 1);
-    d->trim_layouts();
-}
-
 void TextArea::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -133,9 +55,6 @@ void TextArea::keyPressEvent(QKeyEvent *event)
 {
     Private::Change change(d);
     event->accept();
-    const bool multi = d->selection.size() > 1;
-    const auto first_selected = [&] { return d->selection.ranges().front().start; };
-    const auto last_selected = [&] { return d->selection.ranges().back().end; };
 
     if (event->matches(QKeySequence::Copy)) {
         copy();
@@ -150,85 +69,28 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->update_primary_selection();
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // No undo history is kept.
-    } else if (event->matches(QKeySequence::MoveToNextChar)) {
-        d->desired_x = -1;
-        d->move_to(has_selection() && !multi ? last_selected() : d->next_character(d->cursor),
-                   false);
-    } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        d->desired_x = -1;
-        d->move_to(has_selection() && !multi ? first_selected() : d->previous_character(d->cursor),
-                   false);
-    } else if (event->matches(QKeySequence::SelectNextChar)) {
-        d->desired_x = -1;
-        d->move_to(d->next_character(d->cursor), true);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        d->desired_x = -1;
-        d->move_to(d->previous_character(d->cursor), true);
-    } else if (event->matches(QKeySequence::MoveToNextWord) ||
-               event->matches(QKeySequence::SelectNextWord)) {
-        d->desired_x = -1;
-        d->move_to(d->next_word(d->cursor), event->matches(QKeySequence::SelectNextWord));
-    } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
-               event->matches(QKeySequence::SelectPreviousWord)) {
-        d->desired_x = -1;
-        d->move_to(d->previous_word(d->cursor), event->matches(QKeySequence::SelectPreviousWord));
-    } else if (event->matches(QKeySequence::MoveToNextLine) ||
-               event->matches(QKeySequence::SelectNextLine)) {
-        d->move_to(d->vertical_step(1), event->matches(QKeySequence::SelectNextLine));
-    } else if (event->matches(QKeySequence::MoveToPreviousLine) ||
-               event->matches(QKeySequence::SelectPreviousLine)) {
-        d->move_to(d->vertical_step(-1), event->matches(QKeySequence::SelectPreviousLine));
-    } else if (event->matches(QKeySequence::MoveToNextPage) ||
-               event->matches(QKeySequence::SelectNextPage)) {
-        d->page_step(1, event->matches(QKeySequence::SelectNextPage));
-    } else if (event->matches(QKeySequence::MoveToPreviousPage) ||
-               event->matches(QKeySequence::SelectPreviousPage)) {
-        d->page_step(-1, event->matches(QKeySequence::SelectPreviousPage));
-    } else if (event->matches(QKeySequence::MoveToStartOfLine) ||
-               event->matches(QKeySequence::SelectStartOfLine)) {
-        d->desired_x = -1;
-        d->move_to(d->row_edge(false), event->matches(QKeySequence::SelectStartOfLine));
-    } else if (event->matches(QKeySequence::MoveToEndOfLine) ||
-               event->matches(QKeySequence::SelectEndOfLine)) {
-        d->desired_x = -1;
-        d->move_to(d->row_edge(true), event->matches(QKeySequence::SelectEndOfLine));
-    } else if (event->matches(QKeySequence::MoveToStartOfBlock) ||
-               event->matches(QKeySequence::SelectStartOfBlock)) {
-        d->desired_x = -1;
-        d->move_to({d->cursor.line, 0}, event->matches(QKeySequence::SelectStartOfBlock));
-    } else if (event->matches(QKeySequence::MoveToEndOfBlock) ||
-               event->matches(QKeySequence::SelectEndOfBlock)) {
-        d->desired_x = -1;
-        d->move_to({d->cursor.line, d->line_columns(d->cursor.line)},
-                   event->matches(QKeySequence::SelectEndOfBlock));
-    } else if (event->matches(QKeySequence::MoveToStartOfDocument) ||
-               event->matches(QKeySequence::SelectStartOfDocument)) {
-        d->desired_x = -1;
-        d->move_to({1, 0}, event->matches(QKeySequence::SelectStartOfDocument));
-    } else if (event->matches(QKeySequence::MoveToEndOfDocument) ||
-               event->matches(QKeySequence::SelectEndOfDocument)) {
-        d->desired_x = -1;
-        d->move_to(d->buffer.end_of_text(), event->matches(QKeySequence::SelectEndOfDocument));
+    } else if (const std::optional<KeyMotion> motion = motion_for_key(*event)) {
+        d->move_by(*motion);
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {
         d->replace_selection(QStringLiteral("\n"));
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->previous_character(d->cursor), d->cursor);
+            d->buffer.remove(previous_character(d->buffer, d->cursor), d->cursor);
         d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::Delete)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->cursor, d->next_character(d->cursor));
+            d->buffer.remove(d->cursor, next_character(d->buffer, d->cursor));
         d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->previous_word(d->cursor), d->cursor);
+            d->buffer.remove(previous_word(d->buffer, d->cursor), d->cursor);
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!d->delete_selection())
-            d->buffer.remove(d->cursor, d->next_word(d->cursor));
+            d->buffer.remove(d->cursor, next_word(d->buffer, d->cursor));
         d->ensure_visible(d->cursor);
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::ShiftModifier)) {
         d->replace_selection(QStringLiteral("\t"));
@@ -283,12 +145,9 @@ void TextArea::mousePressEvent(QMouseEvent *event)
     d->drag_point = event->position().toPoint();
     if (triple) {
         d->drag_unit = Private::DragUnit::line;
-        const TextPosition end = p.line < d->buffer.line_count()
-                                     ? TextPosition{p.line + 1, 0}
-                                     : TextPosition{p.line, d->line_columns(p.line)};
-        d->drag_origin = {{p.line, 0}, end};
+        d->drag_origin = line_at(d->buffer, p);
         d->move_to(d->drag_origin.start, false);
-        d->move_to(end, true);
+        d->move_to(d->drag_origin.end, true);
         return;
     }
     d->drag_unit = Private::DragUnit::character;
@@ -311,21 +170,13 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
     Private::Change change(d);
     const QPoint clamped(d->drag_point.x(),
                          std::clamp(y, 0, std::max(0, viewport()->height() - 1)));
-    TextPosition p = position_at(clamped);
+    const TextPosition p = position_at(clamped);
     if (d->drag_unit == Private::DragUnit::character) {
         d->move_to(p, true);
         return;
     }
-    TextRange unit{p, p};
-    if (d->drag_unit == Private::DragUnit::word) {
-        const int index = d->to_utf16(p.line, p.column);
-        const auto [s, e] = d->word_at(p.line, index);
-        unit = {{p.line, d->to_column(p.line, s)}, {p.line, d->to_column(p.line, e)}};
-    } else {
-        unit = {{p.line, 0},
-                p.line < d->buffer.line_count() ? TextPosition{p.line + 1, 0}
-                                                : TextPosition{p.line, d->line_columns(p.line)}};
-    }
+    const TextRange unit = d->drag_unit == Private::DragUnit::word ? word_at(d->buffer, p)
+                                                                   : line_at(d->buffer, p);
     if (unit.start < d->drag_origin.start) {
         d->move_to(d->drag_origin.end, false);
         d->move_to(unit.start, true);
@@ -352,9 +203,7 @@ void TextArea::mouseDoubleClickEvent(QMouseEvent *event)
     }
     Private::Change change(d);
     const TextPosition p = position_at(event->position().toPoint());
-    const int index = d->to_utf16(p.line, p.column);
-    const auto [s, e] = d->word_at(p.line, index);
-    d->drag_origin = {{p.line, d->to_column(p.line, s)}, {p.line, d->to_column(p.line, e)}};
+    d->drag_origin = word_at(d->buffer, p);
     d->drag_unit = Private::DragUnit::word;
     d->dragging = true;
     d->desired_x = -1;
@@ -419,7 +268,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const Location at = d->locate(d->cursor);
+    const Private::Location at = d->locate(d->cursor);
     const int from = d->chunk_start(at.line, at.chunk);
     switch (query) {
     case Qt::ImEnabled:
@@ -476,9 +325,9 @@ void TextArea::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        d->images.clear();
+        d->layouts.forget_images();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        d->forget_layouts();
+        d->layouts.forget();
         d->sync_scrollbar();
         viewport()->update();
         d->tell_input_method();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+class QKeyEvent;
+
+// The caret motions the editing area's keys run, and which standard key runs which.
+enum class Motion {
+    next_character,
+    previous_character,
+    next_word,
+    previous_word,
+    next_row,
+    previous_row,
+    next_page,
+    previous_page,
+    row_start,
+    row_end,
+    line_start,
+    line_end,
+    text_start,
+    text_end,
+};
+
+// A motion and whether it extends the selection instead of ending it.
+struct KeyMotion
+{
+    Motion motion = Motion::next_character;
+    bool select = false;
+    friend constexpr bool operator==(const KeyMotion &, const KeyMotion &) = default;
+};
+
+// The motion the platform's binding of the key event runs, if any.
+std::optional<KeyMotion> motion_for_key(const QKeyEvent &event);
+
+// Whether the motion keeps the remembered x, as moving by rows and pages does.
+constexpr bool keeps_remembered_x(Motion motion)
+{
+    return motion == Motion::next_row || motion == Motion::previous_row
+           || motion == Motion::next_page || motion == Motion::previous_page;
+}

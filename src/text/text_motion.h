@@ -1,0 +1,28 @@
+#pragma once
+
+#include "text/text_position.h"
+
+class TextBuffer;
+
+// Where the caret goes, as plain functions of the text (no view): one function per motion,
+// so that each can change on its own. Positions are taken as the nearest position before
+// the terminating line feed; a motion never goes past the start or that line feed.
+
+// One code point on, or to the start of the next line; stays at the end of the last line.
+TextPosition next_character(const TextBuffer &buffer, TextPosition p);
+// One code point back, or to the end of the previous line; stays at the start.
+TextPosition previous_character(const TextBuffer &buffer, TextPosition p);
+// Past the rest of the word (letters, digits, marks, '_') or one other character, then
+// past the white space after it; at a line end, to the next line.
+TextPosition next_word(const TextBuffer &buffer, TextPosition p);
+// Back over white space, then over a word or one other character; at a line start, to the
+// end of the previous line.
+TextPosition previous_word(const TextBuffer &buffer, TextPosition p);
+// The word, white space run or punctuation around p by the Unicode word rules, looked for
+// within 256 UTF-16 units on either side, as double-click selects it.
+TextRange word_at(const TextBuffer &buffer, TextPosition p);
+TextPosition line_start(const TextBuffer &buffer, TextPosition p);
+TextPosition line_end(const TextBuffer &buffer, TextPosition p);
+// The whole line with its line feed, as triple-click selects it; the last line without
+// the terminating line feed.
+TextRange line_at(const TextBuffer &buffer, TextPosition p);

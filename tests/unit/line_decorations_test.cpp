@@ -1,0 +1,115 @@
+#include "text/line_decorations.h"
+
+#include "support/text_position_testing.h"
+#include "text/column_map.h"
+#include "text/range_set.h"
+#include "text/text_buffer.h"
+
+#include <QTest>
+
+namespace {
+
+// One decoration as the test reads it: which format, and the layout indexes it covers.
+struct Part
+{
+    char kind;  // 's' selected, 'h' highlighted, 'p' preedit
+    int start;
+    int length;
+    friend bool operator==(const Part &, const Part &) = default;
+};
+
+DecorationStyle test_style()
+{
+    DecorationStyle style;
+    style.selected.setBackground(Qt::blue);
+    style.highlighted.setBackground(Qt::yellow);
+    style.preedit.setFontUnderline(true);
+    return style;
+}
+
+QList<Part> parts_of(const LineDecorations &decorations, const DecorationStyle &style)
+{
+    QList<Part> parts;
+    for (const QTextLayout::FormatRange &f : decorations.formats) {
+        const char kind = f.format == style.selected      ? 's'
+                          : f.format == style.highlighted ? 'h'
+                                                          : 'p';
+        parts.append({kind, f.start, f.length});
+    }
+    return parts;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Part)
+
+class LineDecorationsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The text's line 2 is "a😀bcdef" (UTF-16: a, pair, b, c, d, e, f); the layout shows
+    // all of it unless the row says otherwise.
+    void decorations_data()
+    {
+        QTest::addColumn<QList<TextRange>>("selected");
+        QTest::addColumn<QList<TextRange>>("highlighted");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("preedit_at");
+        QTest::addColumn<QList<Part>>("parts");
+        QTest::addColumn<char>("line_end_box");  // 's', 'h' or 0
+        const QList<TextRange> none;
+        QTest::newRow("nothing") << none << none << 0 << -1 << QList<Part>{} << char(0);
+        QTest::newRow("selection in UTF-16 indexes after a pair")
+            << QList<TextRange>{{{2, 1}, {2, 3}}} << none << 0 << -1
+            << QList<Part>{{'s', 1, 3}} << char(0);
+        QTest::newRow("selection from the line above, over the line end")
+            << QList<TextRange>{{{1, 1}, {3, 0}}} << none << 0 << -1
+            << QList<Part>{{'s', 0, 8}} << 's';
+        QTest::newRow("highlight first, selection drawn over it")
+            << QList<TextRange>{{{2, 2}, {2, 4}}} << QList<TextRange>{{{2, 0}, {2, 6}}} << 0 << -1
+            << QList<Part>{{'h', 0, 7}, {'s', 3, 2}} << char(0);
+        QTest::newRow("highlighted line end") << none << QList<TextRange>{{{2, 6}, {3, 0}}} << 0
+                                              << -1 << QList<Part>{{'h', 7, 1}} << 'h';
+        QTest::newRow("preedit shifts what follows it")
+            << QList<TextRange>{{{2, 3}, {2, 5}}} << none << 0 << 2
+            << QList<Part>{{'s', 7, 2}, {'p', 2, 3}} << char(0);
+        QTest::newRow("layout from index 4: ranges before it start at 0")
+            << QList<TextRange>{{{2, 0}, {2, 4}}} << none << 4 << -1
+            << QList<Part>{{'s', 0, 1}} << char(0);
+        QTest::newRow("selection on another line: nothing")
+            << QList<TextRange>{{{3, 0}, {3, 2}}} << none << 0 << -1 << QList<Part>{} << char(0);
+    }
+    void decorations()
+    {
+        QFETCH(QList<TextRange>, selected);
+        QFETCH(QList<TextRange>, highlighted);
+        QFETCH(int, from);
+        QFETCH(int, preedit_at);
+        QFETCH(QList<Part>, parts);
+        QFETCH(char, line_end_box);
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("xyz\na\U0001F600bcdef\nuvw"));
+        ColumnMap columns(buffer);
+        RangeSet selection;
+        for (const TextRange &r : selected)
+            selection.add(r);
+        RangeSet highlight;
+        for (const TextRange &r : highlighted)
+            highlight.add(r);
+        const LayoutSpan span{2, from, 8, true, preedit_at, preedit_at >= 0 ? 3 : 0};
+        const DecorationStyle style = test_style();
+        const LineDecorations decorations =
+            line_decorations(span, columns, selection, highlight, style);
+        QCOMPARE(parts_of(decorations, style), parts);
+        if (line_end_box == 's')
+            QCOMPARE(decorations.line_end_box, std::optional(style.selected.background()));
+        else if (line_end_box == 'h')
+            QCOMPARE(decorations.line_end_box, std::optional(style.highlighted.background()));
+        else
+            QVERIFY(!decorations.line_end_box);
+    }
+};
+
+QTEST_MAIN(LineDecorationsTest)
+#include "line_decorations_test.moc"

@@ -1,0 +1,175 @@
+#include "text/text_motion.h"
+
+#include "support/text_position_testing.h"
+#include "text/text_buffer.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TextBuffer> buffer_with(const QString &text)
+{
+    auto buffer = std::make_unique<TextBuffer>();
+    buffer->set_text(text);
+    return buffer;
+}
+
+// Lines "ab😀", "" and "c": the pair is one column.
+const QString characters = QStringLiteral("ab\U0001F600\n\nc");
+// Words, punctuation and runs of white space.
+const QString words = QStringLiteral("foo_bar, baz  qux\n  x\n\U0001F600\U0001F600 a");
+
+void add_columns()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextPosition>("from");
+    QTest::addColumn<TextPosition>("to");
+}
+
+}  // namespace
+
+class TextMotionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void next_character_data()
+    {
+        add_columns();
+        QTest::newRow("inside a line") << characters << TextPosition{1, 0} << TextPosition{1, 1};
+        QTest::newRow("over a pair") << characters << TextPosition{1, 2} << TextPosition{1, 3};
+        QTest::newRow("line end to next line") << characters << TextPosition{1, 3} << TextPosition{2, 0};
+        QTest::newRow("over an empty line") << characters << TextPosition{2, 0} << TextPosition{3, 0};
+        QTest::newRow("end of last line stays") << characters << TextPosition{3, 1} << TextPosition{3, 1};
+        QTest::newRow("end of text: stays at last line end")
+            << characters << TextPosition{4, 0} << TextPosition{3, 1};
+        QTest::newRow("column past the end: from the line end")
+            << characters << TextPosition{1, 9} << TextPosition{2, 0};
+    }
+    void next_character()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::next_character(*buffer_with(text), from), to);
+    }
+
+    void previous_character_data()
+    {
+        add_columns();
+        QTest::newRow("start stays") << characters << TextPosition{1, 0} << TextPosition{1, 0};
+        QTest::newRow("back over a pair") << characters << TextPosition{1, 3} << TextPosition{1, 2};
+        QTest::newRow("line start to previous line end")
+            << characters << TextPosition{2, 0} << TextPosition{1, 3};
+        QTest::newRow("inside the last line") << characters << TextPosition{3, 1} << TextPosition{3, 0};
+    }
+    void previous_character()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::previous_character(*buffer_with(text), from), to);
+    }
+
+    void next_word_data()
+    {
+        add_columns();
+        QTest::newRow("word with underscore, up to the comma")
+            << words << TextPosition{1, 0} << TextPosition{1, 7};
+        QTest::newRow("punctuation, then its space") << words << TextPosition{1, 7} << TextPosition{1, 9};
+        QTest::newRow("word, then a run of spaces") << words << TextPosition{1, 9} << TextPosition{1, 14};
+        QTest::newRow("last word to the line end") << words << TextPosition{1, 14} << TextPosition{1, 17};
+        QTest::newRow("line end to next line") << words << TextPosition{1, 17} << TextPosition{2, 0};
+        QTest::newRow("leading spaces only") << words << TextPosition{2, 0} << TextPosition{2, 2};
+        QTest::newRow("a symbol outside the BMP is one step")
+            << words << TextPosition{3, 0} << TextPosition{3, 1};
+        QTest::newRow("Han letters are word characters")
+            << QStringLiteral("中文 abc") << TextPosition{1, 0} << TextPosition{1, 3};
+        QTest::newRow("end of text stays") << words << TextPosition{3, 4} << TextPosition{3, 4};
+    }
+    void next_word()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::next_word(*buffer_with(text), from), to);
+    }
+
+    void previous_word_data()
+    {
+        add_columns();
+        QTest::newRow("last word") << words << TextPosition{1, 17} << TextPosition{1, 14};
+        QTest::newRow("spaces, then a word") << words << TextPosition{1, 14} << TextPosition{1, 9};
+        QTest::newRow("space, then punctuation") << words << TextPosition{1, 9} << TextPosition{1, 7};
+        QTest::newRow("word with underscore") << words << TextPosition{1, 7} << TextPosition{1, 0};
+        QTest::newRow("start of text stays") << words << TextPosition{1, 0} << TextPosition{1, 0};
+        QTest::newRow("line start to previous line end")
+            << words << TextPosition{2, 0} << TextPosition{1, 17};
+        QTest::newRow("only spaces before: to the line start")
+            << words << TextPosition{2, 2} << TextPosition{2, 0};
+    }
+    void previous_word()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::previous_word(*buffer_with(text), from), to);
+    }
+
+    void word_at_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TextPosition>("at");
+        QTest::addColumn<TextRange>("word");
+        const QString text = QStringLiteral("foo bar, baz\n\nx\U0001F600y");
+        QTest::newRow("inside a word") << text << TextPosition{1, 1} << TextRange{{1, 0}, {1, 3}};
+        QTest::newRow("at a word's end: the space after it")
+            << text << TextPosition{1, 3} << TextRange{{1, 3}, {1, 4}};
+        QTest::newRow("punctuation alone") << text << TextPosition{1, 7} << TextRange{{1, 7}, {1, 8}};
+        QTest::newRow("line end: the last word") << text << TextPosition{1, 12} << TextRange{{1, 9}, {1, 12}};
+        QTest::newRow("empty line: nothing") << text << TextPosition{2, 0} << TextRange{{2, 0}, {2, 0}};
+        QTest::newRow("columns count the pair as one")
+            << text << TextPosition{3, 2} << TextRange{{3, 2}, {3, 3}};
+    }
+    void word_at()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, at);
+        QFETCH(TextRange, word);
+        QCOMPARE(::word_at(*buffer_with(text), at), word);
+    }
+
+    void line_edges_data()
+    {
+        QTest::addColumn<TextPosition>("at");
+        QTest::addColumn<TextPosition>("start");
+        QTest::addColumn<TextPosition>("end");
+        QTest::addColumn<TextRange>("line");
+        QTest::newRow("first line") << TextPosition{1, 2} << TextPosition{1, 0} << TextPosition{1, 3}
+                                    << TextRange{{1, 0}, {2, 0}};
+        QTest::newRow("empty line") << TextPosition{2, 0} << TextPosition{2, 0} << TextPosition{2, 0}
+                                    << TextRange{{2, 0}, {3, 0}};
+        QTest::newRow("last line: no terminating line feed")
+            << TextPosition{3, 0} << TextPosition{3, 0} << TextPosition{3, 1}
+            << TextRange{{3, 0}, {3, 1}};
+        QTest::newRow("end of text: the last line")
+            << TextPosition{4, 0} << TextPosition{3, 0} << TextPosition{3, 1}
+            << TextRange{{3, 0}, {3, 1}};
+    }
+    void line_edges()
+    {
+        QFETCH(TextPosition, at);
+        QFETCH(TextPosition, start);
+        QFETCH(TextPosition, end);
+        QFETCH(TextRange, line);
+        const auto buffer = buffer_with(characters);
+        QCOMPARE(line_start(*buffer, at), start);
+        QCOMPARE(line_end(*buffer, at), end);
+        QCOMPARE(line_at(*buffer, at), line);
+    }
+};
+
+QTEST_APPLESS_MAIN(TextMotionTest)
+#include "text_motion_test.moc"

@@ -1,0 +1,157 @@
+#include "text/layout_cache.h"
+
+#include "support/text_position_testing.h"
+#include "text/scroll_units.h"
+#include "text/text_buffer.h"
+
+#include <QTest>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// A buffer, its scroll units and a cache over a plain widget, the units and the cache
+// following every edit as the editing area makes them.
+struct CacheFixture
+{
+    TextBuffer buffer;
+    ScrollUnits units;
+    QWidget area;
+    LayoutCache cache{buffer, units, &area, &area};
+
+    explicit CacheFixture(const QString &text, int width = 400)
+    {
+        area.resize(width, 200);
+        QObject::connect(&buffer, &TextBuffer::edited, &buffer, [this](const TextEdit &edit) {
+            units.follow(buffer, edit);
+            cache.follow(edit);
+        });
+        buffer.set_text(text);
+    }
+};
+
+}  // namespace
+
+class LayoutCacheTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Layouts of the lines "1" to "6" are built; after the edit, the layout of each old
+    // line is either kept under its new line number or dropped and built afresh.
+    void keys_follow_edits_data()
+    {
+        QTest::addColumn<TextPosition>("start");
+        QTest::addColumn<TextPosition>("end");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QList<int>>("new_lines");  // per old line; 0: dropped
+        QTest::newRow("typing inside line 3") << TextPosition{3, 1} << TextPosition{3, 1}
+                                              << QStringLiteral("x") << QList<int>{1, 2, 0, 4, 5, 6};
+        QTest::newRow("line break in line 2") << TextPosition{2, 1} << TextPosition{2, 1}
+                                              << QStringLiteral("\n") << QList<int>{1, 0, 4, 5, 6, 7};
+        QTest::newRow("two lines pasted into line 1")
+            << TextPosition{1, 0} << TextPosition{1, 0} << QStringLiteral("a\nb\n")
+            << QList<int>{0, 4, 5, 6, 7, 8};
+        QTest::newRow("lines 2 to 4 joined") << TextPosition{2, 1} << TextPosition{4, 0}
+                                             << QString() << QList<int>{1, 0, 0, 0, 3, 4};
+        QTest::newRow("last line edited") << TextPosition{6, 0} << TextPosition{6, 1}
+                                          << QStringLiteral("z") << QList<int>{1, 2, 3, 4, 5, 0};
+    }
+    void keys_follow_edits()
+    {
+        QFETCH(TextPosition, start);
+        QFETCH(TextPosition, end);
+        QFETCH(QString, inserted);
+        QFETCH(QList<int>, new_lines);
+        CacheFixture f(QStringLiteral("1\n2\n3\n4\n5\n6"));
+        QList<QTextLayout *> before;
+        for (int line = 1; line <= 6; ++line)
+            before.append(f.cache.layout({line, 0}));
+        f.buffer.remove(start, end);
+        f.buffer.insert(start, inserted);
+        for (int old = 1; old <= 6; ++old) {
+            const int line = new_lines[old - 1];
+            if (line > 0)
+                QCOMPARE(f.cache.layout({line, 0}), before[old - 1]);
+        }
+        for (int line = 1; line <= f.buffer.line_count(); ++line)
+            QCOMPARE(f.cache.layout({line, 0})->text(), f.buffer.line_text(line));
+    }
+
+    // Rows run through the wrapped rows of each unit, then on to the next unit, with no
+    // step before the first row or after the last.
+    void walks_rows_across_units()
+    {
+        CacheFixture f(QStringLiteral("short\n") + QStringLiteral("word ").repeated(40)
+                           + QStringLiteral("\nend"),
+                       120);
+        QCOMPARE(f.cache.unit_count(), 3);
+        const int wrapped = f.cache.row_count(1);
+        QVERIFY(wrapped > 2);
+        RowRef r{0, 0};
+        QVERIFY(!f.cache.previous_row(r));
+        int steps = 0;
+        while (f.cache.next_row(r))
+            ++steps;
+        QCOMPARE(steps, 1 + wrapped);
+        QCOMPARE(r, (RowRef{2, 0}));
+        QCOMPARE(f.cache.last_row(), r);
+        QVERIFY(f.cache.previous_row(r));
+        QCOMPARE(r, (RowRef{1, wrapped - 1}));
+    }
+
+    // A long line is one unit per chunk; each chunk's layout holds that chunk's text only.
+    void long_line_is_laid_out_by_chunks()
+    {
+        const QString line = QString(3000, u'x');
+        CacheFixture f(QStringLiteral("a\n") + line + QStringLiteral("\nb"));
+        QCOMPARE(f.cache.unit_count(), 5);
+        QCOMPARE(f.cache.key_of_unit(2), (LayoutKey{2, 1}));
+        QCOMPARE(f.cache.unit_of({3, 0}), 4);
+        QCOMPARE(f.cache.unit_layout(3)->text().size(), 3000 - 2 * 1024);
+    }
+
+    void width_change_builds_again()
+    {
+        CacheFixture f(QStringLiteral("one two three four five six seven eight nine ten"), 400);
+        const int rows = f.cache.row_count(0);
+        f.area.resize(80, 200);
+        QVERIFY(f.cache.row_count(0) > rows);
+    }
+
+    // The preedit text goes into the layout its source names, and only into that one.
+    void preedit_goes_where_its_source_says()
+    {
+        CacheFixture f(QStringLiteral("abc\ndef"));
+        f.cache.set_preedit_source([](LayoutKey key) -> std::optional<LayoutCache::Preedit> {
+            if (key.line != 2)
+                return std::nullopt;
+            return LayoutCache::Preedit{1, QStringLiteral("PRE")};
+        });
+        QCOMPARE(f.cache.layout({1, 0})->preeditAreaText(), QString());
+        QCOMPARE(f.cache.layout({2, 0})->preeditAreaText(), QStringLiteral("PRE"));
+        QCOMPARE(f.cache.preedit_key(), std::optional(LayoutKey{2, 0}));
+        f.cache.drop_preedit_layout();
+        QVERIFY(!f.cache.preedit_key());
+    }
+
+    // Past its limit the cache keeps only the layouts near the view's top unit.
+    void trimming_keeps_what_is_near_the_view()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 1000; ++i)
+            lines.append(QString::number(i));
+        CacheFixture f(lines.join(u'\n'));
+        QList<QTextLayout *> built;
+        for (int unit = 0; unit < 1000; ++unit)
+            built.append(f.cache.unit_layout(unit));
+        f.cache.trim_layouts(500);
+        QCOMPARE(f.cache.unit_layout(450), built[450]);
+        QCOMPARE(f.cache.unit_layout(650), built[650]);
+    }
+};
+
+QTEST_MAIN(LayoutCacheTest)
+#include "layout_cache_test.moc"
