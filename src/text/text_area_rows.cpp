@@ -82,20 +82,25 @@ std::pair<RowRef, int> TextArea::Private::row_at(int y)
     return {r, row_top};
 }
 
-TextPosition TextArea::Private::position_in_row(RowRef r, int x)
+TextPosition TextArea::Private::position_in_row(RowRef r, int x, QTextLine::CursorPosition mode)
 {
     const LayoutKey key = layouts.key_of_unit(r.unit);
     QTextLayout *l = layout(key);
     if (l->lineCount() == 0)
         return {key.line, to_column(key.line, chunk_start(key.line, key.chunk))};
     const QTextLine row = l->lineAt(std::min(r.row, l->lineCount() - 1));
-    int index = row.xToCursor(x - LayoutCache::side_margin);
+    int index = row.xToCursor(x - LayoutCache::side_margin, mode);
     if (layouts.preedit_key() == key) {
         const int at = locate(cursor).index;
         if (index > at)
             index = std::max(at, index - int(preedit.size()));
     }
     return position_of(key.line, key.chunk, index);
+}
+
+TextPosition TextArea::Private::character_at(QPoint point)
+{
+    return position_in_row(row_at(point.y()).first, point.x(), QTextLine::CursorOnCharacter);
 }
 
 void TextArea::Private::set_top(RowRef r)
