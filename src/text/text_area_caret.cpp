@@ -50,8 +50,10 @@ void TextArea::Private::move_by(KeyMotion key)
         // changes nothing, as in the toolkit's own text controls.
         if (const std::optional<TextPosition> target = vertical_step(direction))
             move_to(*target, key.select);
-        else if (key.select)
+        else if (key.select) {
             move_to(direction > 0 ? buffer.end_of_text() : TextPosition{1, 0}, true);
+            desired_x = -1;
+        }
     } else {
         move_to(target_of(key), key.select);
     }

@@ -3,6 +3,8 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_motion.h"
+
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -100,7 +102,17 @@ TextPosition TextArea::Private::position_in_row(RowRef r, int x, QTextLine::Curs
 
 TextPosition TextArea::Private::character_at(QPoint point)
 {
-    return position_in_row(row_at(point.y()).first, point.x(), QTextLine::CursorOnCharacter);
+    const RowRef r = row_at(point.y()).first;
+    const QTextLayout *l = layout(layouts.key_of_unit(r.unit));
+    const bool past_text =
+        l->lineCount() > 0 && point.x() - LayoutCache::side_margin >=
+                                  l->lineAt(std::min(r.row, l->lineCount() - 1)).naturalTextWidth();
+    if (!past_text)
+        return position_in_row(r, point.x(), QTextLine::CursorOnCharacter);
+    // Past the end of a row's text: the character before the caret place there, so that
+    // the last word of the row is the one picked, as in the toolkit's own text controls.
+    const TextPosition p = position_in_row(r, point.x());
+    return p.column > 0 ? previous_character(buffer, p) : p;
 }
 
 void TextArea::Private::set_top(RowRef r)

@@ -113,13 +113,17 @@ private:
         area->set_cursor_position(m.caret);
     }
 
-    // The middle of the character that starts at a column of line 1, in the viewport.
-    QPoint character_centre(int column, bool right_half = false)
+    // A point on the character that starts at a column of line 1: its middle, its right
+    // half, or far past the end of the line.
+    QPoint point_on(int column, const QString &place)
     {
         const QRect left = area->cursor_rect({1, column});
         const QRect right = area->cursor_rect({1, column + 1});
-        const int x = right_half ? right.x() - 1 : (left.x() + right.x()) / 2;
-        return {x, left.center().y()};
+        if (place == QLatin1String("right half"))
+            return {right.x() - 1, left.center().y()};
+        if (place == QLatin1String("past the end"))
+            return {area->viewport()->width() - 10, left.center().y()};
+        return {(left.x() + right.x()) / 2, left.center().y()};
     }
 
 private Q_SLOTS:
@@ -255,22 +259,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("column");
-        QTest::addColumn<bool>("right_half");
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("after");
         QTest::newRow("a Latin word")
-            << QStringLiteral("hello world") << 1 << false << QStringLiteral("[hello|] world");
+            << QStringLiteral("hello world") << 1 << "centre" << QStringLiteral("[hello|] world");
         QTest::newRow("the right half of a word's last letter")
-            << QStringLiteral("hello world") << 4 << true << QStringLiteral("[hello|] world");
+            << QStringLiteral("hello world") << 4 << "right half"
+            << QStringLiteral("[hello|] world");
         QTest::newRow("the right half of the last letter before a comma")
-            << QStringLiteral("area, again") << 3 << true << QStringLiteral("[area|], again");
+            << QStringLiteral("area, again") << 3 << "right half"
+            << QStringLiteral("[area|], again");
         QTest::newRow("a Chinese word of two characters")
-            << QStringLiteral("我们的编辑器") << 4 << false << QStringLiteral("我们的[编辑|]器");
+            << QStringLiteral("我们的编辑器") << 4 << "centre" << QStringLiteral("我们的[编辑|]器");
         QTest::newRow("a Chinese word of one character")
-            << QStringLiteral("我们的编辑器") << 2 << false << QStringLiteral("我们[的|]编辑器");
+            << QStringLiteral("我们的编辑器") << 2 << "centre" << QStringLiteral("我们[的|]编辑器");
         QTest::newRow("astral letters")
-            << QStringLiteral("ab 𝐀𝐁 cd") << 3 << false << QStringLiteral("ab [𝐀𝐁|] cd");
+            << QStringLiteral("ab 𝐀𝐁 cd") << 3 << "centre" << QStringLiteral("ab [𝐀𝐁|] cd");
         QTest::newRow("a run of punctuation")
-            << QStringLiteral("a//b") << 1 << false << QStringLiteral("a[//|]b");
+            << QStringLiteral("a//b") << 1 << "centre" << QStringLiteral("a[//|]b");
+        QTest::newRow("past the end of a line: its last word")
+            << QStringLiteral("hello world") << 10 << "past the end"
+            << QStringLiteral("hello [world|]");
     }
 
     // Double-click selects the unit under the pointer: the same words as the keys use.
@@ -278,11 +287,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, column);
-        QFETCH(bool, right_half);
+        QFETCH(QString, place);
         QFETCH(QString, after);
         area->set_text(text);
         QTest::mouseDClick(area->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           character_centre(column, right_half));
+                           point_on(column, place));
         QCOMPARE(marked_state(*area), after);
     }
 };
