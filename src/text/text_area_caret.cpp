@@ -42,10 +42,21 @@ void TextArea::Private::move_by(KeyMotion key)
 {
     if (!keeps_remembered_x(key.motion))
         desired_x = -1;
-    if (key.motion == Motion::next_page || key.motion == Motion::previous_page)
+    if (key.motion == Motion::next_page || key.motion == Motion::previous_page) {
         page_step(key.motion == Motion::next_page ? 1 : -1, key.select);
-    else
+    } else if (key.motion == Motion::next_row || key.motion == Motion::previous_row) {
+        const int direction = key.motion == Motion::next_row ? 1 : -1;
+        // With no row beyond, Shift selects to the edge of the text and a plain Up or Down
+        // changes nothing, as in the toolkit's own text controls.
+        if (const std::optional<TextPosition> target = vertical_step(direction))
+            move_to(*target, key.select);
+        else if (key.select) {
+            move_to(direction > 0 ? buffer.end_of_text() : TextPosition{1, 0}, true);
+            desired_x = -1;
+        }
+    } else {
         move_to(target_of(key), key.select);
+    }
 }
 
 TextPosition TextArea::Private::target_of(KeyMotion key)
@@ -63,9 +74,9 @@ TextPosition TextArea::Private::target_of(KeyMotion key)
     case Motion::previous_word:
         return previous_word(buffer, cursor);
     case Motion::next_row:
-        return vertical_step(1);
+        return vertical_step(1).value_or(cursor);
     case Motion::previous_row:
-        return vertical_step(-1);
+        return vertical_step(-1).value_or(cursor);
     case Motion::row_start:
         return row_edge(false);
     case Motion::row_end:
@@ -103,20 +114,18 @@ int TextArea::Private::caret_x()
     return q->cursor_rect(cursor).x();
 }
 
-TextPosition TextArea::Private::vertical_step(int rows)
+std::optional<TextPosition> TextArea::Private::vertical_step(int rows)
 {
     if (desired_x < 0)
         desired_x = caret_x();
-    // As in the toolkit's own text controls, there is no step past the first or the last
-    // row.
     RowRef r = row_of(cursor);
     for (; rows > 0; --rows) {
         if (!layouts.next_row(r))
-            return cursor;
+            return std::nullopt;
     }
     for (; rows < 0; ++rows) {
         if (!layouts.previous_row(r))
-            return cursor;
+            return std::nullopt;
     }
     return position_in_row(r, desired_x);
 }

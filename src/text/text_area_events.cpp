@@ -48,6 +48,7 @@ void TextArea::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     d->sync_scrollbar();
+    d->tell_input_method();
 }
 
 void TextArea::keyPressEvent(QKeyEvent *event)
@@ -75,7 +76,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->replace_selection(QStringLiteral("\n"));
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
-            d->buffer.remove(previous_character(d->buffer, d->cursor), d->cursor);
+            d->buffer.remove(previous_code_point(d->buffer, d->cursor), d->cursor);
         d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::Delete)) {
@@ -86,10 +87,12 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!d->delete_selection())
             d->buffer.remove(previous_word(d->buffer, d->cursor), d->cursor);
+        d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!d->delete_selection())
             d->buffer.remove(d->cursor, next_word(d->buffer, d->cursor));
+        d->desired_x = -1;
         d->ensure_visible(d->cursor);
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::ShiftModifier)) {
         d->replace_selection(QStringLiteral("\t"));
@@ -114,6 +117,8 @@ void TextArea::keyPressEvent(QKeyEvent *event)
 void TextArea::mousePressEvent(QMouseEvent *event)
 {
     Private::Change change(d);
+    if (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)
+        d->commit_preedit();
     const TextPosition p = position_at(event->position().toPoint());
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
@@ -172,8 +177,9 @@ void TextArea::mouseMoveEvent(QMouseEvent *event)
         d->move_to(p, true);
         return;
     }
-    const TextRange unit = d->drag_unit == Private::DragUnit::word ? word_at(d->buffer, p)
-                                                                   : line_at(d->buffer, p);
+    const TextRange unit = d->drag_unit == Private::DragUnit::word
+                               ? word_at(d->buffer, d->character_at(clamped))
+                               : line_at(d->buffer, p);
     if (unit.start < d->drag_origin.start) {
         d->move_to(d->drag_origin.end, false);
         d->move_to(unit.start, true);
@@ -199,8 +205,7 @@ void TextArea::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     Private::Change change(d);
-    const TextPosition p = position_at(event->position().toPoint());
-    d->drag_origin = word_at(d->buffer, p);
+    d->drag_origin = word_at(d->buffer, d->character_at(event->position().toPoint()));
     d->drag_unit = Private::DragUnit::word;
     d->dragging = true;
     d->desired_x = -1;
@@ -240,8 +245,12 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
     Private::Change change(d);
     const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
                        event->preeditString() != d->preedit;
-    if (input)
+    if (input) {
         d->delete_selection();
+        // Text typed through the input method ends a selection made by the keys, so that
+        // Shift+arrows afterwards start from the caret.
+        d->anchor.reset();
+    }
     if (event->replacementLength() > 0) {
         const TextPosition from = d->buffer.advanced(d->cursor, event->replacementStart());
         d->buffer.remove(from, d->buffer.advanced(from, event->replacementLength()));
@@ -259,6 +268,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
     d->desired_x = -1;
     d->ensure_visible(d->cursor);
     viewport()->update();
+    d->tell_input_method();
     event->accept();
 }
 
@@ -313,6 +323,7 @@ void TextArea::scrollContentsBy(int, int)
         // taller than the view.
         d->top = value >= verticalScrollBar()->maximum() ? d->last_top() : RowRef{value, 0};
         viewport()->update();
+        d->tell_input_method();
     }
 }
 
@@ -325,6 +336,7 @@ void TextArea::changeEvent(QEvent *event)
         d->layouts.forget();
         d->sync_scrollbar();
         viewport()->update();
+        d->tell_input_method();
     }
 }
 

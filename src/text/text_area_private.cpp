@@ -80,6 +80,8 @@ void TextArea::Private::finish_change(TextPosition old_cursor, quint64 old_text,
         sync_scrollbar();
     layouts.trim_layouts(top.unit);
     q->viewport()->update();
+    if (cursor_moved || text_changed || selection_changed)
+        tell_input_method();
     if (text_changed)
         Q_EMIT q->text_changed();
     if (selection_changed)
@@ -142,6 +144,24 @@ std::optional<LayoutCache::Preedit> TextArea::Private::preedit_at(LayoutKey key)
     if (at.key() != key)
         return std::nullopt;
     return LayoutCache::Preedit{at.index, preedit};
+}
+
+void TextArea::Private::tell_input_method()
+{
+    q->updateMicroFocus(Qt::ImQueryInput);
+}
+
+void TextArea::Private::commit_preedit()
+{
+    if (preedit.isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit.isEmpty())
+        return;
+    refresh_preedit_layout();
+    preedit.clear();
+    preedit_cursor = 0;
+    q->viewport()->update();
 }
 
 void TextArea::Private::refresh_preedit_layout()

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
+#include <QTextLayout>
 
 #include <optional>
 #include <utility>
@@ -122,7 +123,14 @@ struct TextArea::Private
     std::optional<int> y_of(RowRef target);
     // The row at a viewport y and that row's top.
     std::pair<RowRef, int> row_at(int y);
-    TextPosition position_in_row(RowRef r, int x);
+    // The caret place nearest to x in a row; with CursorOnCharacter, the start of the
+    // character under x instead, as double-click wants it.
+    TextPosition
+    position_in_row(RowRef r, int x,
+                    QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters);
+    // The start of the character under a viewport point (a click on the right half of a
+    // word's last letter is on that word); past a row's end, the row's end.
+    TextPosition character_at(QPoint point);
     void set_top(RowRef r);
     void scroll_rows(int n);
     void scroll_pixels(int dy);
@@ -144,6 +152,15 @@ struct TextArea::Private
     // caret.
     void replace_selection(const QString &text);
     void update_primary_selection();
+
+    // --- input methods (text_area_private.cpp)
+    // Input methods place their candidate window at the caret, which they only ask for
+    // when told that it moved: after every move, edit, scroll and resize.
+    void tell_input_method();
+    // A click while composing keeps what was typed where it was typed, as the toolkit's
+    // own text controls do: the input method commits its pending text, and whatever it
+    // still keeps is no longer shown.
+    void commit_preedit();
 
     // --- painting (text_area_painting.cpp)
     // The colours of one paint, from the set colours or else the palette.
@@ -173,7 +190,9 @@ struct TextArea::Private
     TextPosition target_of(KeyMotion key);
     void restart_blink();
     int caret_x();
-    TextPosition vertical_step(int rows);
+    // The place one or more rows down (positive) or up, at the remembered x; nothing when
+    // there is no such row.
+    std::optional<TextPosition> vertical_step(int rows);
     TextPosition row_edge(bool end);
     void page_step(int direction, bool extend);
 };

@@ -3,6 +3,8 @@
 
 #include "text/text_area_private.h"
 
+#include "text/text_motion.h"
+
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -82,20 +84,35 @@ std::pair<RowRef, int> TextArea::Private::row_at(int y)
     return {r, row_top};
 }
 
-TextPosition TextArea::Private::position_in_row(RowRef r, int x)
+TextPosition TextArea::Private::position_in_row(RowRef r, int x, QTextLine::CursorPosition mode)
 {
     const LayoutKey key = layouts.key_of_unit(r.unit);
     QTextLayout *l = layout(key);
     if (l->lineCount() == 0)
         return {key.line, to_column(key.line, chunk_start(key.line, key.chunk))};
     const QTextLine row = l->lineAt(std::min(r.row, l->lineCount() - 1));
-    int index = row.xToCursor(x - LayoutCache::side_margin);
+    int index = row.xToCursor(x - LayoutCache::side_margin, mode);
     if (layouts.preedit_key() == key) {
         const int at = locate(cursor).index;
         if (index > at)
             index = std::max(at, index - int(preedit.size()));
     }
     return position_of(key.line, key.chunk, index);
+}
+
+TextPosition TextArea::Private::character_at(QPoint point)
+{
+    const RowRef r = row_at(point.y()).first;
+    const QTextLayout *l = layout(layouts.key_of_unit(r.unit));
+    const bool past_text =
+        l->lineCount() > 0 && point.x() - LayoutCache::side_margin >=
+                                  l->lineAt(std::min(r.row, l->lineCount() - 1)).naturalTextWidth();
+    if (!past_text)
+        return position_in_row(r, point.x(), QTextLine::CursorOnCharacter);
+    // Past the end of a row's text: the character before the caret place there, so that
+    // the last word of the row is the one picked, as in the toolkit's own text controls.
+    const TextPosition p = position_in_row(r, point.x());
+    return p.column > 0 ? previous_character(buffer, p) : p;
 }
 
 void TextArea::Private::set_top(RowRef r)
@@ -111,6 +128,7 @@ void TextArea::Private::set_top(RowRef r)
     top = r;
     sync_scrollbar();
     q->viewport()->update();
+    tell_input_method();
 }
 
 void TextArea::Private::scroll_rows(int n)

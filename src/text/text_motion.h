@@ -8,18 +8,23 @@ class TextBuffer;
 // so that each can change on its own. Positions are taken as the nearest position before
 // the terminating line feed; a motion never goes past the start or that line feed.
 
-// One code point on, or to the start of the next line; stays at the end of the last line.
+// One user-perceived character on (a letter with its combining marks, a flag, an emoji
+// sequence), or to the start of the next line; stays at the end of the last line.
 TextPosition next_character(const TextBuffer &buffer, TextPosition p);
-// One code point back, or to the end of the previous line; stays at the start.
+// One user-perceived character back, or to the end of the previous line; stays at the
+// start.
 TextPosition previous_character(const TextBuffer &buffer, TextPosition p);
-// Past the rest of the word (letters, digits, marks, '_') or one other character, then
-// past the white space after it; at a line end, to the next line.
+// One code point back, or to the end of the previous line: what Backspace deletes, as in
+// Windows text fields, so that a mark typed by mistake goes without its letter.
+TextPosition previous_code_point(const TextBuffer &buffer, TextPosition p);
+// Past the rest of the word (see WordUnit: Chinese by its dictionary words) or run of
+// punctuation, then past the white space after it; at a line end, to the next line.
 TextPosition next_word(const TextBuffer &buffer, TextPosition p);
-// Back over white space, then over a word or one other character; at a line start, to the
-// end of the previous line.
+// Back over white space, then to the start of the word or run of punctuation before; at a
+// line start, to the end of the previous line.
 TextPosition previous_word(const TextBuffer &buffer, TextPosition p);
-// The word, white space run or punctuation around p by the Unicode word rules, looked for
-// within 256 UTF-16 units on either side, as double-click selects it.
+// The word, white space run or punctuation run that holds the character at p, as
+// double-click selects it; at a line end the last one.
 TextRange word_at(const TextBuffer &buffer, TextPosition p);
 TextPosition line_start(const TextBuffer &buffer, TextPosition p);
 TextPosition line_end(const TextBuffer &buffer, TextPosition p);

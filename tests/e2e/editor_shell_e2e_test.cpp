@@ -179,6 +179,73 @@ private Q_SLOTS:
         QVERIFY(dark_pixels(screen, QRect(pointer, QSize(150, 120))) > 50);
     }
 
+    // The run of rows of one colour through a point, along its column.
+    static std::pair<int, int> band_around(const QImage &image, QPoint point)
+    {
+        const QRgb colour = image.pixel(point);
+        int first = point.y();
+        int last = point.y();
+        while (first > 0 && image.pixel(point.x(), first - 1) == colour)
+            --first;
+        while (last + 1 < image.height() && image.pixel(point.x(), last + 1) == colour)
+            ++last;
+        return {first, last};
+    }
+
+    // The active item of a drop-down menu shows: under the pointer, and after Down on the
+    // item below it. Its colour is the toolkit's highlight, so only its difference from the
+    // menu's background is asserted; the menu's edge shows against the white text.
+    void active_menu_item_is_highlighted()
+    {
+        const QImage image = settled_window_image();
+        const int top = inner_top(image);
+        QVERIFY(session->click(window, {20, top / 2}));
+        const QPoint origin = session->window_geometry(window).topLeft();
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         return same_colour(
+                             session->grab_screen().pixel(origin + QPoint(20, top + 20)),
+                             "#f0f0f0");
+                     },
+                     wait_ms, 100),
+                 "the menu did not open");
+        // The menu's left edge, left of its text, then the first item under the pointer.
+        QImage screen = session->grab_screen();
+        int edge = origin.x() + 20;
+        while (edge > 0 && same_colour(screen.pixel(edge, origin.y() + top + 20), "#f0f0f0"))
+            --edge;
+        QCOMPARE(colour_name(screen.pixel(edge, origin.y() + top + 20)), QStringLiteral("#a0a0a0"));
+        const QPoint pointer(20, top + 12);
+        QVERIFY(session->move_pointer(window, pointer));
+        const QPoint probe(edge + 3, origin.y() + pointer.y());
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         screen = session->grab_screen();
+                         return !same_colour(screen.pixel(probe), "#f0f0f0");
+                     },
+                     wait_ms, 100),
+                 "no item is marked under the pointer");
+        const QRgb highlight = screen.pixel(probe);
+        QVERIFY2(qAbs(qGray(highlight) - 0xf0) > 40, qPrintable(colour_name(highlight)));
+        const auto [first, last] = band_around(screen, probe);
+        QVERIFY2(last - first >= 10, "the marked item is too thin");
+
+        QVERIFY(session->key(QStringLiteral("Down")));
+        const QPoint next_item(probe.x(), last + (last - first) / 2 + 2);
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         screen = session->grab_screen();
+                         return screen.pixel(next_item) == highlight &&
+                                same_colour(screen.pixel(probe), "#f0f0f0");
+                     },
+                     wait_ms, 100),
+                 "Down did not mark the next item");
+        const QString shots = qEnvironmentVariable("EDITOR_MENU_SCREENSHOT");
+        if (!shots.isEmpty())
+            QVERIFY(screen.save(shots, "PNG"));
+        QVERIFY(session->key(QStringLiteral("Escape")));
+    }
+
     void close_request_ends_the_program_data()
     {
         QTest::addColumn<QString>("also_open");

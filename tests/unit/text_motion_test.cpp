@@ -40,13 +40,20 @@ private Q_SLOTS:
         add_columns();
         QTest::newRow("inside a line") << characters << TextPosition{1, 0} << TextPosition{1, 1};
         QTest::newRow("over a pair") << characters << TextPosition{1, 2} << TextPosition{1, 3};
-        QTest::newRow("line end to next line") << characters << TextPosition{1, 3} << TextPosition{2, 0};
-        QTest::newRow("over an empty line") << characters << TextPosition{2, 0} << TextPosition{3, 0};
-        QTest::newRow("end of last line stays") << characters << TextPosition{3, 1} << TextPosition{3, 1};
+        QTest::newRow("line end to next line")
+            << characters << TextPosition{1, 3} << TextPosition{2, 0};
+        QTest::newRow("over an empty line")
+            << characters << TextPosition{2, 0} << TextPosition{3, 0};
+        QTest::newRow("end of last line stays")
+            << characters << TextPosition{3, 1} << TextPosition{3, 1};
         QTest::newRow("end of text: stays at last line end")
             << characters << TextPosition{4, 0} << TextPosition{3, 1};
         QTest::newRow("column past the end: from the line end")
             << characters << TextPosition{1, 9} << TextPosition{2, 0};
+        QTest::newRow("over e and its combining acute")
+            << QStringLiteral("e\u0301x") << TextPosition{1, 0} << TextPosition{1, 2};
+        QTest::newRow("over a flag of two regional indicators")
+            << QStringLiteral("\U0001F1E8\U0001F1F3x") << TextPosition{1, 0} << TextPosition{1, 2};
     }
     void next_character()
     {
@@ -63,7 +70,30 @@ private Q_SLOTS:
         QTest::newRow("back over a pair") << characters << TextPosition{1, 3} << TextPosition{1, 2};
         QTest::newRow("line start to previous line end")
             << characters << TextPosition{2, 0} << TextPosition{1, 3};
-        QTest::newRow("inside the last line") << characters << TextPosition{3, 1} << TextPosition{3, 0};
+        QTest::newRow("inside the last line")
+            << characters << TextPosition{3, 1} << TextPosition{3, 0};
+        QTest::newRow("back over a joined emoji sequence")
+            << QStringLiteral("a\U0001F469\u200D\U0001F467") << TextPosition{1, 4}
+            << TextPosition{1, 1};
+    }
+
+    void previous_code_point_data()
+    {
+        add_columns();
+        QTest::newRow("only the combining mark")
+            << QStringLiteral("e\u0301x") << TextPosition{1, 2} << TextPosition{1, 1};
+        QTest::newRow("half a flag")
+            << QStringLiteral("\U0001F1E8\U0001F1F3") << TextPosition{1, 2} << TextPosition{1, 1};
+        QTest::newRow("line start to previous line end")
+            << characters << TextPosition{2, 0} << TextPosition{1, 3};
+        QTest::newRow("start stays") << characters << TextPosition{1, 0} << TextPosition{1, 0};
+    }
+    void previous_code_point()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::previous_code_point(*buffer_with(text), from), to);
     }
     void previous_character()
     {
@@ -78,13 +108,23 @@ private Q_SLOTS:
         add_columns();
         QTest::newRow("word with underscore, up to the comma")
             << words << TextPosition{1, 0} << TextPosition{1, 7};
-        QTest::newRow("punctuation, then its space") << words << TextPosition{1, 7} << TextPosition{1, 9};
-        QTest::newRow("word, then a run of spaces") << words << TextPosition{1, 9} << TextPosition{1, 14};
-        QTest::newRow("last word to the line end") << words << TextPosition{1, 14} << TextPosition{1, 17};
-        QTest::newRow("line end to next line") << words << TextPosition{1, 17} << TextPosition{2, 0};
+        QTest::newRow("punctuation, then its space")
+            << words << TextPosition{1, 7} << TextPosition{1, 9};
+        QTest::newRow("word, then a run of spaces")
+            << words << TextPosition{1, 9} << TextPosition{1, 14};
+        QTest::newRow("last word to the line end")
+            << words << TextPosition{1, 14} << TextPosition{1, 17};
+        QTest::newRow("line end to next line")
+            << words << TextPosition{1, 17} << TextPosition{2, 0};
         QTest::newRow("leading spaces only") << words << TextPosition{2, 0} << TextPosition{2, 2};
-        QTest::newRow("a symbol outside the BMP is one step")
-            << words << TextPosition{3, 0} << TextPosition{3, 1};
+        QTest::newRow("a run of emoji is one step, with its space")
+            << words << TextPosition{3, 0} << TextPosition{3, 3};
+        QTest::newRow("a Chinese dictionary word")
+            << QStringLiteral("我们的编辑器") << TextPosition{1, 3} << TextPosition{1, 5};
+        QTest::newRow("astral letters are a word")
+            << QStringLiteral("𝐀𝐁 x") << TextPosition{1, 0} << TextPosition{1, 3};
+        QTest::newRow("a run of slashes is one step")
+            << QStringLiteral("a//b") << TextPosition{1, 1} << TextPosition{1, 3};
         QTest::newRow("Han letters are word characters")
             << QStringLiteral("中文 abc") << TextPosition{1, 0} << TextPosition{1, 3};
         QTest::newRow("end of text stays") << words << TextPosition{3, 4} << TextPosition{3, 4};
@@ -102,13 +142,18 @@ private Q_SLOTS:
         add_columns();
         QTest::newRow("last word") << words << TextPosition{1, 17} << TextPosition{1, 14};
         QTest::newRow("spaces, then a word") << words << TextPosition{1, 14} << TextPosition{1, 9};
-        QTest::newRow("space, then punctuation") << words << TextPosition{1, 9} << TextPosition{1, 7};
+        QTest::newRow("space, then punctuation")
+            << words << TextPosition{1, 9} << TextPosition{1, 7};
         QTest::newRow("word with underscore") << words << TextPosition{1, 7} << TextPosition{1, 0};
         QTest::newRow("start of text stays") << words << TextPosition{1, 0} << TextPosition{1, 0};
         QTest::newRow("line start to previous line end")
             << words << TextPosition{2, 0} << TextPosition{1, 17};
         QTest::newRow("only spaces before: to the line start")
             << words << TextPosition{2, 2} << TextPosition{2, 0};
+        QTest::newRow("a Chinese dictionary word")
+            << QStringLiteral("我们的编辑器") << TextPosition{1, 5} << TextPosition{1, 3};
+        QTest::newRow("an astral ideograph")
+            << QStringLiteral("ab 𠮷") << TextPosition{1, 4} << TextPosition{1, 3};
     }
     void previous_word()
     {
@@ -127,11 +172,18 @@ private Q_SLOTS:
         QTest::newRow("inside a word") << text << TextPosition{1, 1} << TextRange{{1, 0}, {1, 3}};
         QTest::newRow("at a word's end: the space after it")
             << text << TextPosition{1, 3} << TextRange{{1, 3}, {1, 4}};
-        QTest::newRow("punctuation alone") << text << TextPosition{1, 7} << TextRange{{1, 7}, {1, 8}};
-        QTest::newRow("line end: the last word") << text << TextPosition{1, 12} << TextRange{{1, 9}, {1, 12}};
-        QTest::newRow("empty line: nothing") << text << TextPosition{2, 0} << TextRange{{2, 0}, {2, 0}};
+        QTest::newRow("punctuation alone")
+            << text << TextPosition{1, 7} << TextRange{{1, 7}, {1, 8}};
+        QTest::newRow("line end: the last word")
+            << text << TextPosition{1, 12} << TextRange{{1, 9}, {1, 12}};
+        QTest::newRow("empty line: nothing")
+            << text << TextPosition{2, 0} << TextRange{{2, 0}, {2, 0}};
         QTest::newRow("columns count the pair as one")
             << text << TextPosition{3, 2} << TextRange{{3, 2}, {3, 3}};
+        QTest::newRow("a Chinese dictionary word")
+            << QStringLiteral("我们的编辑器") << TextPosition{1, 4} << TextRange{{1, 3}, {1, 5}};
+        QTest::newRow("a run of punctuation")
+            << QStringLiteral("a...b") << TextPosition{1, 2} << TextRange{{1, 1}, {1, 4}};
     }
     void word_at()
     {
@@ -147,10 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<TextPosition>("start");
         QTest::addColumn<TextPosition>("end");
         QTest::addColumn<TextRange>("line");
-        QTest::newRow("first line") << TextPosition{1, 2} << TextPosition{1, 0} << TextPosition{1, 3}
-                                    << TextRange{{1, 0}, {2, 0}};
-        QTest::newRow("empty line") << TextPosition{2, 0} << TextPosition{2, 0} << TextPosition{2, 0}
-                                    << TextRange{{2, 0}, {3, 0}};
+        QTest::newRow("first line") << TextPosition{1, 2} << TextPosition{1, 0}
+                                    << TextPosition{1, 3} << TextRange{{1, 0}, {2, 0}};
+        QTest::newRow("empty line") << TextPosition{2, 0} << TextPosition{2, 0}
+                                    << TextPosition{2, 0} << TextRange{{2, 0}, {3, 0}};
         QTest::newRow("last line: no terminating line feed")
             << TextPosition{3, 0} << TextPosition{3, 0} << TextPosition{3, 1}
             << TextRange{{3, 0}, {3, 1}};

@@ -245,6 +245,36 @@ private Q_SLOTS:
         QVERIFY(counts.value(0x000000) > 0);
     }
 
+    void active_item_marked_and_menu_edged_data() { menus_drawn_in_the_menu_colours_data(); }
+
+    // Down in an open menu makes its first item the active one: drawn in the toolkit's
+    // highlight, while the rest keeps the menu's background, inside a darker edge.
+    void active_item_marked_and_menu_edged()
+    {
+        QFETCH(QString, menu);
+        QMenu *subject = menu_named(menu);
+        master->show();
+        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        subject->popup(master->mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(subject));
+        QTest::keyClick(subject, Qt::Key_Down);
+        QCOMPARE(subject->activeAction(), subject->actions().front());
+        const QImage image = subject->grab().toImage();
+        subject->hide();
+
+        const QRect first_item = subject->actionGeometry(subject->actions().front());
+        const QRect last_item = subject->actionGeometry(subject->actions().back());
+        const QColor highlight = subject->palette().color(QPalette::Active, QPalette::Highlight);
+        QCOMPARE(image.pixelColor(first_item.center().x(), first_item.top() + 1), highlight);
+        QCOMPARE(image.pixelColor(last_item.center().x(), last_item.bottom() - 1),
+                 QColor(0xf0, 0xf0, 0xf0));
+        const QColor edge(0xa0, 0xa0, 0xa0);
+        QCOMPARE(image.pixelColor(0, image.height() / 2), edge);
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), edge);
+        QCOMPARE(image.pixelColor(image.width() / 2, 0), edge);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), edge);
+    }
+
     void menu_bar_drawn_in_the_menu_colours()
     {
         master->show();
