@@ -1,11 +1,11 @@
 #include "app/text_editor.h"
 #include "document/document_file.h"
 #include "document/document_format.h"
+#include "document/document_loading.h"
 #include "text/text_area.h"
 
 #include <QFileDialog>
 #include <QMainWindow>
-#include <QScrollBar>
 
 namespace {
 
@@ -37,18 +37,7 @@ void TextEditor::open_file()
     const QString path = ask_for_document_path(master, QFileDialog::AcceptOpen);
     if (path.isEmpty())
         return;
-    // Read and decoded in full before the editing area is touched, so that a file that
-    // cannot be read leaves the text as it was.
-    QString text;
-    {
-        const std::optional<QByteArray> bytes = read_document_file(path);
-        if (!bytes)
-            return;
-        text = decode_document(*bytes);
-    }
-    text_area->set_text(text);
-    text_area->set_cursor_position(text_area->buffer().end_of_last_line());
-    text_area->verticalScrollBar()->setValue(0);
+    load_document(*text_area, path);
 }
 
 void TextEditor::save_file()
