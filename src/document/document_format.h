@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -9,6 +10,7 @@ class TextBuffer;
 
 // How a line feed of the text is written to a file.
 enum class LineEnding { lf, crlf };
+Q_DECLARE_METATYPE(LineEnding)
 
 // The line ending of the platform the program runs on.
 LineEnding platform_line_ending();

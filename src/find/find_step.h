@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The three commands of the find window.
@@ -25,6 +26,9 @@ struct FindStep
 
     friend constexpr bool operator==(const FindStep &, const FindStep &) = default;
 };
+
+Q_DECLARE_METATYPE(FindCommand)
+Q_DECLARE_METATYPE(FindStep::Action)
 
 // index moved by delta among count items, wrapping at either end. count must be positive.
 constexpr int wrapped_index(int index, int delta, int count)

@@ -1,14 +1,11 @@
 #include "find/match_search.h"
 
+#include "text/code_points.h"
 #include "text/text_buffer.h"
 
 int term_length(QStringView term)
 {
-    int count = 0;
-    for (qsizetype i = 0; i < term.size(); ++count)
-        i += (term[i].isHighSurrogate() && i + 1 < term.size() && term[i + 1].isLowSurrogate()) ? 2
-                                                                                                : 1;
-    return count;
+    return code_point_count(term);
 }
 
 QList<FindMatch> search_matches(const TextBuffer &buffer, const QString &term)

@@ -1,5 +1,7 @@
 #include "text/line_chunks.h"
 
+#include "text/code_points.h"
+
 #include <algorithm>
 
 namespace {
@@ -25,7 +27,7 @@ int line_chunk_start(QStringView line, int chunk)
         if (line[i - 1].isSpace() && !line[i].isSpace())
             return i;
     }
-    if (line[nominal].isLowSurrogate() && line[nominal - 1].isHighSurrogate())
+    if (splits_pair(line, nominal))
         return nominal - 1;
     return nominal;
 }

@@ -1,5 +1,6 @@
 #include "text/line_columns.h"
 
+#include "text/code_points.h"
 #include "text/line_chunks.h"
 
 #include <algorithm>
@@ -10,15 +11,7 @@ namespace {
 qsizetype mark_index(QStringView text, size_t k)
 {
     const qsizetype i = qsizetype(k) * line_chunk_size;
-    return (i > 0 && i < text.size() && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
-               ? i + 1
-               : i;
-}
-
-qsizetype step(QStringView text, qsizetype i)
-{
-    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                              : 1;
+    return splits_pair(text, i) ? i + 1 : i;
 }
 
 }  // namespace
@@ -45,7 +38,7 @@ void LineColumns::count_from(QStringView text, size_t keep)
     for (; i < text.size(); ++column) {
         if (i == mark_index(text, marks_.size()))
             marks_.push_back(column);
-        i += step(text, i);
+        i = next_code_point(text, i);
     }
     if (marks_.empty())
         marks_.push_back(0);
@@ -58,7 +51,7 @@ int LineColumns::utf16_index(QStringView text, int column) const
     const size_t k = after == marks_.begin() ? 0 : size_t(after - marks_.begin()) - 1;
     qsizetype i = mark_index(text, k);
     for (int c = marks_[k]; c < column && i < text.size(); ++c)
-        i += step(text, i);
+        i = next_code_point(text, i);
     return int(i);
 }
 
@@ -70,6 +63,6 @@ int LineColumns::column_of(QStringView text, int index) const
         --k;
     int column = marks_[k];
     for (qsizetype i = mark_index(text, k); i < index; ++column)
-        i += step(text, i);
+        i = next_code_point(text, i);
     return column;
 }

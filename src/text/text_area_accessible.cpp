@@ -18,24 +18,12 @@ QAccessibleInterface *TextAreaAccessible::create(const QString &class_name, QObj
 
 int TextAreaAccessible::offset_of(const TextArea *area, TextPosition position)
 {
-    const TextBuffer &buffer = area->buffer();
-    const TextPosition p = buffer.clamped_to_last_line(position);
-    qint64 offset = 0;
-    for (int line = 1; line < p.line; ++line)
-        offset += buffer.line_text(line).size() + 1;
-    return int(std::min<qint64>(offset + buffer.utf16_index(p.line, p.column), INT_MAX));
+    return int(std::min<qint64>(area->buffer().utf16_offset(position), INT_MAX));
 }
 
 TextPosition TextAreaAccessible::position_of(const TextArea *area, int offset)
 {
-    const TextBuffer &buffer = area->buffer();
-    int line = 1;
-    qint64 rest = std::max(0, offset);
-    while (line < buffer.line_count() && rest > buffer.line_text(line).size()) {
-        rest -= buffer.line_text(line).size() + 1;
-        ++line;
-    }
-    return {line, buffer.column_of(line, int(rest))};
+    return area->buffer().position_at_utf16_offset(offset);
 }
 
 TextArea *TextAreaAccessible::area() const

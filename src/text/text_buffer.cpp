@@ -1,29 +1,14 @@
 #include "text/text_buffer.h"
 
+#include "text/code_points.h"
+
 #include <QStringView>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace {
-
-// Number of code points in text; a lone surrogate counts as one.
-int code_points(QStringView text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++count)
-        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                 ? 2
-                 : 1;
-    return count;
-}
-
-// True where index falls between the two halves of a surrogate pair.
-bool splits_pair(QStringView text, qsizetype index)
-{
-    return index > 0 && index < text.size() && text[index].isLowSurrogate()
-           && text[index - 1].isHighSurrogate();
-}
 
 // QString::startsWith and endsWith find no empty text in a null string, and an empty line
 // may be one; here every line holds the empty text at both ends.
@@ -81,21 +66,13 @@ private:
     std::vector<qsizetype> border_;
 };
 
-// True where the units on either side of index make a surrogate pair, as lone surrogates
-// brought together by an edit do.
-bool joins_pair(QStringView text, qsizetype index)
-{
-    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate()
-           && text[index].isLowSurrogate();
-}
-
 }  // namespace
 
 TextBuffer::TextBuffer(QObject *parent) : QObject(parent), lines_(1) {}
 
 TextBuffer::Line TextBuffer::make_line(QString text)
 {
-    const int length = code_points(text);
+    const int length = code_point_count(text);
     return Line{std::move(text), length};
 }
 
@@ -175,13 +152,7 @@ int TextBuffer::utf16_index(int line, int column) const
     const Line &l = lines_[size_t(line - 1)];
     if (!l.has_surrogates())
         return std::clamp(column, 0, int(l.text.size()));
-    qsizetype i = 0;
-    for (int c = 0; c < column && i < l.text.size(); ++c)
-        i += (l.text[i].isHighSurrogate() && i + 1 < l.text.size()
-              && l.text[i + 1].isLowSurrogate())
-                 ? 2
-                 : 1;
-    return int(i);
+    return int(utf16_index_of_column(l.text, column));
 }
 
 int TextBuffer::column_of(int line, int utf16_index) const
@@ -190,7 +161,43 @@ int TextBuffer::column_of(int line, int utf16_index) const
     const int index = std::clamp(utf16_index, 0, int(l.text.size()));
     if (!l.has_surrogates())
         return index;
-    return code_points(QStringView(l.text).left(index));
+    return code_point_count(QStringView(l.text).left(index));
+}
+
+void TextBuffer::forget_line_starts_after(int line)
+{
+    if (line_starts_.size() > size_t(line))
+        line_starts_.resize(size_t(line));
+}
+
+void TextBuffer::count_next_line_start() const
+{
+    const size_t counted = line_starts_.size();
+    line_starts_.push_back(line_starts_.back() + lines_[counted - 1].text.size() + 1);
+}
+
+qint64 TextBuffer::line_start(int line) const
+{
+    while (line_starts_.size() < size_t(line))
+        count_next_line_start();
+    return line_starts_[size_t(line - 1)];
+}
+
+qint64 TextBuffer::utf16_offset(TextPosition position) const
+{
+    const TextPosition p = clamped_to_last_line(position);
+    return line_start(p.line) + utf16_index(p.line, p.column);
+}
+
+TextPosition TextBuffer::position_at_utf16_offset(qint64 offset) const
+{
+    offset = std::max<qint64>(offset, 0);
+    // Only the lines up to the offset are counted.
+    while (line_starts_.size() < lines_.size() && line_starts_.back() <= offset)
+        count_next_line_start();
+    const auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
+    const int line = int(after - line_starts_.begin());
+    return {line, column_of(line, int(std::min<qint64>(offset - line_start(line), INT_MAX)))};
 }
 
 QString TextBuffer::text(TextPosition start, TextPosition end) const
@@ -226,31 +233,32 @@ TextPosition TextBuffer::insert(TextPosition position, const QString &text)
     const TextPosition at = clamped_to_last_line(position);
     if (text.isEmpty())
         return at;
+    forget_line_starts_after(at.line);
     Line &line = lines_[size_t(at.line - 1)];
     const int index = utf16_index(at.line, at.column);
     const qsizetype first_break = text.indexOf(QLatin1Char('\n'));
     TextPosition end;
     if (first_break < 0) {
-        const int inserted = code_points(text);
+        const int inserted = code_point_count(text);
         line.text.insert(index, text);
         line.length += inserted;
-        if (joins_pair(line.text, index) || joins_pair(line.text, index + text.size()))
-            line.length = code_points(line.text);
+        if (splits_pair(line.text, index) || splits_pair(line.text, index + text.size()))
+            line.length = code_point_count(line.text);
         end = {at.line, at.column + inserted};
     } else {
         const QString tail = line.text.mid(index);
         line.text.truncate(index);
         line.text.append(QStringView(text).left(first_break));
-        line.length = joins_pair(line.text, index)
-                          ? code_points(line.text)
-                          : at.column + code_points(QStringView(text).left(first_break));
+        line.length = splits_pair(line.text, index)
+                          ? code_point_count(line.text)
+                          : at.column + code_point_count(QStringView(text).left(first_break));
         std::vector<Line> added;
         qsizetype from = first_break + 1;
         for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
             added.push_back(make_line(text.mid(from, next - from)));
         const QStringView last_part = QStringView(text).mid(from);
         added.push_back(make_line(last_part.toString() + tail));
-        end = {at.line + int(added.size()), code_points(last_part)};
+        end = {at.line + int(added.size()), code_point_count(last_part)};
         lines_.insert(lines_.begin() + at.line, std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));
     }
@@ -264,6 +272,7 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     const TextPosition e = clamped_to_last_line(end);
     if (!(s < e))
         return;
+    forget_line_starts_after(s.line);
     Line &first = lines_[size_t(s.line - 1)];
     const int from = utf16_index(s.line, s.column);
     const int to = utf16_index(e.line, e.column);
@@ -277,8 +286,8 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
         first.text.append(QStringView(last.text).mid(to));
         lines_.erase(lines_.begin() + s.line, lines_.begin() + e.line);
     }
-    if (joins_pair(first.text, from))
-        first.length = code_points(first.text);
+    if (splits_pair(first.text, from))
+        first.length = code_point_count(first.text);
     Q_EMIT edited({s, e, s});
 }
 
@@ -291,6 +300,7 @@ void TextBuffer::set_text(const QString &text)
         lines.push_back(make_line(text.mid(from, next - from)));
     lines.push_back(make_line(text.mid(from)));
     lines_ = std::move(lines);
+    forget_line_starts_after(1);
     Q_EMIT edited({{1, 0}, old_end, end_of_last_line()});
 }
 
@@ -396,7 +406,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
                 }
                 if (l.has_surrogates()) {
                     counted_column +=
-                        code_points(QStringView(l.text).mid(counted_index, i - counted_index));
+                        code_point_count(QStringView(l.text).mid(counted_index, i - counted_index));
                     counted_index = int(i);
                 } else {
                     counted_column = int(i);

@@ -65,6 +65,14 @@ public:
     // True when the line holds surrogate pairs, so that columns and UTF-16 indexes differ.
     bool line_has_surrogates(int line) const { return lines_[size_t(line - 1)].has_surrogates(); }
 
+    // Offsets count UTF-16 units from the start of the text, each line end counting one, as
+    // accessibility tools count them. The offset of the nearest position before the
+    // terminating line feed, and the position at an offset: a negative offset gives the
+    // start, one past the last line its end. Cost: O(log lines) once the starts of the
+    // lines up to there are counted; an edit makes the lines after it count again.
+    qint64 utf16_offset(TextPosition position) const;
+    TextPosition position_at_utf16_offset(qint64 offset) const;
+
     // Exact, case-sensitive, literal search for term from start up to stop, a line feed in
     // the term matching a line end. Returns the start of the first occurrence that begins
     // at or after start and ends at or before stop.
@@ -91,6 +99,13 @@ private:
     };
 
     std::vector<Line> lines_;
+    // line_starts_[i]: UTF-16 offset where line i + 1 starts, for the lines counted so far.
+    mutable std::vector<qint64> line_starts_{0};
+
+    // The starts of the lines after this one are no longer known.
+    void forget_line_starts_after(int line);
+    qint64 line_start(int line) const;
+    void count_next_line_start() const;
 
     static Line make_line(QString text);
 };

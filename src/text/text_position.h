@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 #include <compare>
@@ -34,6 +35,9 @@ struct TextEdit
 
 Q_DECLARE_TYPEINFO(TextPosition, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(TextRange, Q_PRIMITIVE_TYPE);
+Q_DECLARE_METATYPE(TextPosition)
+Q_DECLARE_METATYPE(TextRange)
+Q_DECLARE_METATYPE(TextEdit)
 
 // Which side of text inserted exactly at a mark the mark ends up on.
 enum class Gravity { left, right };

@@ -5,8 +5,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(LineEnding)
-
 namespace {
 
 constexpr char16_t replacement = u'\uFFFD';
@@ -193,7 +191,6 @@ private Q_SLOTS:
         QCOMPARE(encode_document(decode_document(file) + u'\n', LineEnding::crlf), file + "\r\n");
     }
 };
-
 
 QTEST_GUILESS_MAIN(DocumentFormatTest)
 #include "document_format_test.moc"

@@ -1,4 +1,5 @@
 #include "find/match_search.h"
+#include "support/text_position_testing.h"
 #include "text/text_buffer.h"
 
 #include <QStringList>

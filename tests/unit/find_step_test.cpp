@@ -2,9 +2,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(FindCommand)
-Q_DECLARE_METATYPE(FindStep::Action)
-
 static_assert(wrapped_index(0, -1, 3) == 2);
 static_assert(wrapped_index(2, 1, 3) == 0);
 static_assert(wrapped_index(0, 1, 1) == 0);

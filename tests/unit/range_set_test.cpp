@@ -1,9 +1,7 @@
 #include "text/range_set.h"
+#include "support/text_position_testing.h"
 
 #include <QTest>
-
-Q_DECLARE_METATYPE(TextRange)
-Q_DECLARE_METATYPE(TextEdit)
 
 namespace {
 

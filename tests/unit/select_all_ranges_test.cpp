@@ -1,16 +1,10 @@
 #include "selection/trimmed_line_ranges.h"
+#include "support/text_position_testing.h"
 #include "text/text_buffer.h"
 
 #include <QTest>
 
 using Ranges = QList<TextRange>;
-
-// Found by QTest through argument-dependent lookup, for readable failures.
-char *toString(const TextRange &r)
-{
-    return qstrdup(QByteArray::number(r.start.line) + ':' + QByteArray::number(r.start.column) +
-                   '-' + QByteArray::number(r.end.line) + ':' + QByteArray::number(r.end.column));
-}
 
 static TextRange on_line(int line, int start_col, int end_col)
 {

@@ -1,4 +1,5 @@
 #include "text/text_buffer.h"
+#include "support/text_position_testing.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -6,8 +7,6 @@
 
 #include <string>
 #include <vector>
-
-Q_DECLARE_METATYPE(TextPosition)
 
 namespace {
 

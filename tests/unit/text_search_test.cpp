@@ -1,11 +1,10 @@
 #include "text/text_buffer.h"
+#include "support/text_position_testing.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <optional>
-
-Q_DECLARE_METATYPE(TextPosition)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/text_position_testing.h"
 #include "document/document_format.h"
 #include "text/text_area.h"
 #include "file_dialog_answer.h"

@@ -4,6 +4,7 @@
 // invariants that every command must keep, for tests that drive it through many commands.
 
 #include "app/text_editor.h"
+#include "support/text_position_testing.h"
 #include "text/text_area.h"
 #include "file_dialog_answer.h"
 

@@ -1,4 +1,5 @@
 #include "unit/document_test_support.h"
+#include "support/text_position_testing.h"
 #include "widgets/editor_session.h"
 
 #include <QDir>

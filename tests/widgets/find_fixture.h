@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/text_editor.h"
+#include "support/text_position_testing.h"
 #include "text/text_area.h"
 
 #include <QApplication>

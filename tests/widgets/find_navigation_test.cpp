@@ -1,4 +1,5 @@
 #include "find_fixture.h"
+#include "support/text_position_testing.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,5 @@
 #include "document/document_format.h"
+#include "support/text_position_testing.h"
 #include "fonts/font_size.h"
 #include "unit/document_test_support.h"
 #include "widgets/editor_session.h"

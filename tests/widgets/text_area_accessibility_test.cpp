@@ -1,4 +1,5 @@
 #include "text/text_area.h"
+#include "support/text_position_testing.h"
 
 #include <QAccessible>
 #include <QTest>

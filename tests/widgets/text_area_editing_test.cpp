@@ -10,9 +10,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TextPosition)
-Q_DECLARE_METATYPE(QKeySequence::StandardKey)
-
 namespace {
 
 QVariant query(const QWidget &widget, Qt::InputMethodQuery what)

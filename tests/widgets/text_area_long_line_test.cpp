@@ -9,8 +9,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TextPosition)
-
 class TextAreaLongLineTest : public QObject
 {
     Q_OBJECT

@@ -9,10 +9,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(TextPosition)
-Q_DECLARE_METATYPE(TextRange)
-Q_DECLARE_METATYPE(QKeySequence::StandardKey)
-
 // Three ranges over "one two three\nfour five": "one", "three\nf" and "five", caret at
 // the end of the middle range.
 class TextAreaSelectionTest : public QObject

@@ -3,11 +3,14 @@
 // What the editing area's widget tests share.
 
 #include "text/text_area.h"
+#include "support/text_position_testing.h"
 
 #include <QKeySequence>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QKeySequence::StandardKey)
 
 // The text the user sees: the whole text without the terminating line feed.
 inline QString shown_text(const TextArea &area)

@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/text_position_testing.h"
 
 #include "text/text_area.h"
 
