@@ -405,8 +405,9 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("--startup-probe")))
         return startup_probe();
     const qsizetype watch = arguments.indexOf(QStringLiteral("--time-until-idle"));
-    if (watch >= 0 && watch + 2 < arguments.size())
-        return time_until_idle(arguments[watch + 1].toLongLong(), arguments.mid(watch + 2));
+    if (watch >= 0 && watch + 3 < arguments.size())
+        return time_until_idle(arguments[watch + 1].toLongLong(), arguments[watch + 2].toDouble(),
+                               arguments.mid(watch + 3));
     const qsizetype fresh = arguments.indexOf(QStringLiteral("--open-probe"));
     if (fresh >= 0 && fresh + 1 < arguments.size())
         return open_probe(arguments[fresh + 1]);

@@ -63,7 +63,7 @@ constexpr double idle_busy_ms = 5;
 
 }  // namespace
 
-int time_until_idle(qint64 pid, const QStringList &command)
+int time_until_idle(qint64 pid, double growth_mb, const QStringList &command)
 {
     const QString process = QStringLiteral("/proc/%1").arg(pid);
     if (command.isEmpty() || !QFile::exists(process))
@@ -75,6 +75,7 @@ int time_until_idle(qint64 pid, const QStringList &command)
     clock.start();
     QProcess::execute(command.front(), command.mid(1));
     std::vector<Sample> samples{{0, 0, 0}};
+    bool started = false;
     for (;;) {
         QThread::usleep(2000);
         const auto [cpu, wait] = cpu_and_wait_ms(process);
@@ -85,14 +86,18 @@ int time_until_idle(qint64 pid, const QStringList &command)
         size_t first = 0;
         while (first < samples.size() && samples[first].ms < now.ms - idle_window_ms)
             ++first;
-        if (now.ms > idle_window_ms && now.busy_ms - samples[first].busy_ms < idle_busy_ms) {
+        // On a busy machine the input may take a while to arrive: the work has begun once
+        // the process has grown.
+        started = started || status_mb(process, "VmRSS:") >= rss_before + growth_mb;
+        if (started && now.ms > idle_window_ms &&
+            now.busy_ms - samples[first].busy_ms < idle_busy_ms) {
             const Sample &end = samples[first];
             std::printf("%.1f %.1f %.0f %.1f %.1f\n", end.ms, end.cpu_ms,
                         minor_faults(process) - faults_before, status_mb(process, "VmHWM:"),
                         rss_before);
             return 0;
         }
-        if (now.ms > 60000)
-            return 1;
+        if (now.ms > (started ? 60000 : 3000))
+            return 1;  // the input did not start the work, or the work does not end
     }
 }

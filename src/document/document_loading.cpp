@@ -12,7 +12,7 @@ bool load_document(TextArea &text_area, const QString &path)
     std::optional<QString> text = read_document_text(path);
     if (!text)
         return false;
-    text_area.set_text(*text);
+    text_area.set_text(std::move(*text));
     text_area.set_cursor_position(text_area.buffer().end_of_last_line());
     text_area.verticalScrollBar()->setValue(0);
     return true;

@@ -73,6 +73,9 @@ std::optional<QString> decode_in_pieces(const std::function<qint64(char *, qint6
         if (count == 0)
             break;
     }
+    // Gives back the room that was not needed, without copying: a large block is mapped
+    // memory that shrinks in place.
     text.truncate(used);
+    text.squeeze();
     return text;
 }
