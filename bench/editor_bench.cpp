@@ -6,7 +6,10 @@
 #include "benchmark_run.h"
 #include "document/document_file.h"
 #include "document/document_format.h"
+#include "document/document_loading.h"
 #include "document_generator.h"
+#include "idle_watch.h"
+#include "process_probes.h"
 #include "selection/trimmed_line_ranges.h"
 #include "text/text_area.h"
 
@@ -19,7 +22,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,13 +60,9 @@ void paint_now(QWidget *viewport)
     viewport->repaint();
 }
 
-// What open_file does after its dialog: read, decode, replace, caret and view.
 void open_document(TextEditor &editor, const QString &path)
 {
-    const QString text = decode_document(*read_document_file(path));
-    editor.text_area->set_text(text);
-    editor.text_area->set_cursor_position(editor.text_area->buffer().end_of_last_line());
-    editor.text_area->verticalScrollBar()->setValue(0);
+    load_document(*editor.text_area, path);
 }
 
 class EditorRun
@@ -295,95 +293,30 @@ void measure_baselines(const Settings &settings, const DocumentCase &document,
                      }));
 }
 
-// Resident memory, in kB, from /proc/self/status: "VmRSS" or "VmHWM".
-qint64 status_kb(const char *field)
+// The first open in a fresh process beside the floor measured the same way.
+void append_fresh_open_figures(const Settings &settings, const DocumentCase &document,
+                               const QString &path, QList<Figure> &figures)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Child process: resident memory before and after opening the file.
-int memory_probe(const QString &path, bool baseline)
-{
-    QMainWindow master;
-    TextEditor editor(&master);
-    QPlainTextEdit edit;
-    QWidget *shown = baseline ? static_cast<QWidget *>(&edit) : &master;
-    shown->show();
-    QApplication::processEvents();
-    const qint64 empty = status_kb("VmRSS:");
-    if (baseline) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        edit.setPlainText(QString::fromUtf8(file.readAll()));
-        paint_now(edit.viewport());
-    } else {
-        open_document(editor, path);
-        paint_now(editor.text_area->viewport());
-    }
-    QApplication::processEvents();
-    std::printf("%lld %lld %lld\n", qlonglong(empty), qlonglong(status_kb("VmRSS:")),
-                qlonglong(status_kb("VmHWM:")));
-    return 0;
-}
-
-// Child process: start-up as the program does it, until the editing area first paints.
-int startup_probe()
-{
-    QMainWindow master;
-    TextEditor editor(&master);
-    struct FirstPaint : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint) {
-                std::printf("painted\n");
-                std::fflush(stdout);
-                std::_Exit(0);
-            }
-            return false;
-        }
-    } first_paint;
-    editor.text_area->viewport()->installEventFilter(&first_paint);
-    master.show();
-    return QApplication::exec();
-}
-
-QProcess::ProcessChannelMode quiet = QProcess::SeparateChannels;
-
-double startup_ms()
-{
-    QProcess child;
-    child.setProcessChannelMode(quiet);
-    QElapsedTimer timer;
-    timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-probe")});
-    child.waitForReadyRead(30000);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    child.waitForFinished(30000);
-    return ms;
-}
-
-// Megabytes above the empty editor, and the peak, from a child process.
-std::pair<double, double> memory_mb(const QString &path, bool baseline)
-{
-    QProcess child;
-    child.setProcessChannelMode(quiet);
-    QStringList arguments{QStringLiteral("--memory-probe"), path};
-    if (baseline)
-        arguments.append(QStringLiteral("--baseline"));
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(600000);
-    const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
-    if (kb.size() < 3)
-        return {0, 0};
-    return {double(kb[1].toLongLong() - kb[0].toLongLong()) / 1024, double(kb[2].toLongLong()) / 1024};
+    const QString program = QCoreApplication::applicationFilePath();
+    const FreshOpen floor = fresh_floor(program, path, settings.runs);
+    const FreshOpen open = fresh_open(program, path, settings.runs);
+    const auto add = [&](const QString &name, double value, const QString &unit) {
+        figures.append({name, value, std::nullopt, target(document, name), unit});
+    };
+    add(QStringLiteral("first open to first paint, fresh process"), open.ms, QStringLiteral("ms"));
+    add(QStringLiteral("floor: read and ICU-decode, fresh process"), floor.ms, QStringLiteral("ms"));
+    add(QStringLiteral("first open / floor"), floor.ms > 0 ? open.ms / floor.ms : 0,
+        QStringLiteral("×"));
+    add(QStringLiteral("first open: CPU time (of it in the kernel)"), open.cpu_ms,
+        QStringLiteral("ms (%1 ms)").arg(open.system_ms, 0, 'f', 0));
+    add(QStringLiteral("floor: CPU time (of it in the kernel)"), floor.cpu_ms,
+        QStringLiteral("ms (%1 ms)").arg(floor.system_ms, 0, 'f', 0));
+    add(QStringLiteral("first open: minor page faults"), open.faults, QStringLiteral(""));
+    add(QStringLiteral("floor: minor page faults"), floor.faults, QStringLiteral(""));
+    add(QStringLiteral("first open: peak resident memory above the empty editor"), open.peak_mb,
+        QStringLiteral("MB"));
+    add(QStringLiteral("floor: peak resident memory above the process before"), floor.peak_mb,
+        QStringLiteral("MB"));
 }
 
 QList<DocumentCase> document_cases(const Settings &settings)
@@ -407,11 +340,15 @@ QList<DocumentCase> document_cases(const Settings &settings)
         {QStringLiteral("save (encode and write)"), QStringLiteral("≤ 120 ms")},
         {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 5 ms")},
         {QStringLiteral("resident memory above the empty editor"),
-         QStringLiteral("≤ 3 × file size")}};
+         QStringLiteral("≤ 3 × file size")},
+        {QStringLiteral("first open / floor"), QStringLiteral("≤ 1.5 ×")},
+        {QStringLiteral("first open: peak resident memory above the empty editor"),
+         QStringLiteral("≤ 2 × file size")}};
     const QHash<QString, QString> hundred{
         {QStringLiteral("open to first paint"), QStringLiteral("≤ 2000 ms")},
         {QStringLiteral("find all matches"), QStringLiteral("≤ 300 ms")},
-        {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 10 ms")}};
+        {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 10 ms")},
+        {QStringLiteral("first open / floor"), QStringLiteral("≤ 1.5 ×")}};
     const QHash<QString, QString> long_line{
         {QStringLiteral("open to first paint"), QStringLiteral("≤ 300 ms")},
         {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 50 ms")},
@@ -472,6 +409,7 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
                         QStringLiteral("MB")});
         figures.append({QStringLiteral("peak resident memory"), peak, std::nullopt,
                         QStringLiteral("–"), QStringLiteral("MB")});
+        append_fresh_open_figures(settings, document, path, figures);
         const QString title = QStringLiteral("%1 (file %2 MB)").arg(document.title).arg(file_mb, 0, 'f', 1);
         report += markdown_table(figures, title);
         for (Figure &f : figures)
@@ -492,6 +430,20 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
     return 0;
 }
 
+// Writes the full run's document whose title contains part, for bench/real_open.
+int write_document(const QString &part, const QString &path)
+{
+    for (const DocumentCase &document : document_cases(Settings{})) {
+        if (!document.title.contains(part))
+            continue;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(document.bytes) == document.bytes.size()
+                   ? 0
+                   : 1;
+    }
+    return 1;
+}
+
 // The offscreen platform warns on every raise(); printing that would be measured too.
 void drop_platform_warnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
@@ -504,10 +456,23 @@ void drop_platform_warnings(QtMsgType type, const QMessageLogContext &, const QS
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(drop_platform_warnings);
+    // The floor runs before anything else has touched the heap.
+    if (argc == 3 && qstrcmp(argv[1], "--floor-probe") == 0)
+        return floor_probe(QString::fromLocal8Bit(argv[2]));
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--startup-probe")))
         return startup_probe();
+    const qsizetype watch = arguments.indexOf(QStringLiteral("--time-until-idle"));
+    if (watch >= 0 && watch + 3 < arguments.size())
+        return time_until_idle(arguments[watch + 1].toLongLong(), arguments[watch + 2].toDouble(),
+                               arguments.mid(watch + 3));
+    const qsizetype fresh = arguments.indexOf(QStringLiteral("--open-probe"));
+    if (fresh >= 0 && fresh + 1 < arguments.size())
+        return open_probe(arguments[fresh + 1]);
+    const qsizetype written = arguments.indexOf(QStringLiteral("--write-document"));
+    if (written >= 0 && written + 2 < arguments.size())
+        return write_document(arguments[written + 1], arguments[written + 2]);
     const qsizetype probe = arguments.indexOf(QStringLiteral("--memory-probe"));
     if (probe >= 0 && probe + 1 < arguments.size())
         return memory_probe(arguments[probe + 1], arguments.contains(QStringLiteral("--baseline")));

@@ -2,10 +2,10 @@
 #include "document/document_file.h"
 #include "document/document_file_dialog.h"
 #include "document/document_format.h"
+#include "document/document_loading.h"
 #include "text/text_area.h"
 
 #include <QMainWindow>
-#include <QScrollBar>
 
 void TextEditor::new_file()
 {
@@ -18,18 +18,7 @@ void TextEditor::open_file()
     const QString path = DocumentFileDialog(master, QFileDialog::AcceptOpen).ask();
     if (path.isEmpty())
         return;
-    // Read and decoded in full before the editing area is touched, so that a file that
-    // cannot be read leaves the text as it was.
-    QString text;
-    {
-        const std::optional<QByteArray> bytes = read_document_file(path);
-        if (!bytes)
-            return;
-        text = decode_document(*bytes);
-    }
-    text_area->set_text(text);
-    text_area->set_cursor_position(text_area->buffer().end_of_last_line());
-    text_area->verticalScrollBar()->setValue(0);
+    load_document(*text_area, path);
 }
 
 void TextEditor::save_file()

@@ -1,10 +1,11 @@
 #include "document/document_file.h"
 
+#include "document/document_file_reader.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -12,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 
 namespace {
 
@@ -35,56 +36,30 @@ private:
 
 }  // namespace
 
+#endif
+
 std::optional<QByteArray> read_document_file(const QString &path)
 {
-    // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked
-    // on the opened file itself, so nothing can swap it in between.
-    const FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
+    DocumentFileReader file(path);
+    if (!file.is_open())
         return std::nullopt;
-    struct stat status = {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-
     // One byte more than the size, so that the end is seen without growing; a file that
     // grows while it is read is still read to its end.
-    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(qsizetype(file.size()) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t count =
-            ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const qint64 count = file.read(bytes.data() + filled, bytes.size() - filled);
         if (count == 0) {
             bytes.truncate(filled);
             return bytes;
         }
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
+        if (count < 0)
             return std::nullopt;
-        }
         filled += count;
     }
 }
-
-#else
-
-std::optional<QByteArray> read_document_file(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-#endif
 
 #ifdef Q_OS_LINUX
 

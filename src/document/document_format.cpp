@@ -1,31 +1,11 @@
 #include "document/document_format.h"
 
+#include "document/utf8_decoder.h"
 #include "text/text_buffer.h"
 
-#ifdef EDITOR_WINDOWS_ICU
-#include <icu.h>
-#else
-#include <unicode/ucnv.h>
-#endif
-
 #include <cstring>
-#include <memory>
 
 namespace {
-
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-
-bool is_ascii(QByteArrayView bytes)
-{
-    for (const char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 // True when the four UTF-16 units at p are all ASCII.
 bool four_ascii_units(const char16_t *p)
@@ -97,30 +77,11 @@ LineEnding platform_line_ending()
 
 QString decode_document(QByteArrayView bytes)
 {
-    // ASCII decodes to itself, and most files are ASCII.
-    if (is_ascii(bytes))
-        return QString::fromLatin1(bytes);
-
-    // ICU's UTF-8 converter needs no data and fails only when memory runs out; Qt's decoder
-    // is then the fallback, which keeps every well-formed character.
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("UTF-8", &status));
-    if (U_FAILURE(status))
-        return QString::fromUtf8(bytes);
-
     // Every byte yields at most one UTF-16 unit: a four-byte sequence yields two, and each
     // maximal subpart of an ill-formed sequence, one byte or more, yields one U+FFFD.
     QString text(bytes.size(), Qt::Uninitialized);
-    UChar *target = reinterpret_cast<UChar *>(text.data());
-    UChar *const target_start = target;
-    const char *source = bytes.data();
-    // The whole input in one call, flushed, so that a sequence cut short at the end also
-    // becomes U+FFFD instead of being held back for more input.
-    ucnv_toUnicode(converter.get(), &target, target + text.size(), &source, source + bytes.size(),
-                   nullptr, true, &status);
-    if (U_FAILURE(status))
-        return QString::fromUtf8(bytes);
-    text.truncate(target - target_start);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    text.truncate(Utf8Decoder().decode(bytes, start) - start);
     return text;
 }
 

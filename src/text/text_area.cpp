@@ -211,10 +211,10 @@ void TextArea::delete_text(TextPosition start, TextPosition end)
     d->buffer.remove(start, end);
 }
 
-void TextArea::set_text(const QString &text)
+void TextArea::set_text(QString text)
 {
     Private::Change change(d);
-    d->buffer.set_text(text);
+    d->buffer.set_text(std::move(text));
     d->top = {};
 }
 

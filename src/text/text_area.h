@@ -71,7 +71,7 @@ public:
     // stands at the end of the new text; set_text also scrolls back to the top.
     void insert_text(TextPosition position, const QString &text);
     void delete_text(TextPosition start, TextPosition end);
-    void set_text(const QString &text);
+    void set_text(QString text);
 
     // Geometry of a position in viewport coordinates (for tests and input methods).
     QRect cursor_rect(TextPosition position) const;

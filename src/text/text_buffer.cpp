@@ -1,6 +1,8 @@
 #include "text/text_buffer.h"
 
+#include "platform/huge_pages.h"
 #include "text/code_points.h"
+#include "text/shared_lines.h"
 
 #include <QStringView>
 
@@ -292,16 +294,18 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     Q_EMIT edited({s, e, s});
 }
 
-void TextBuffer::set_text(const QString &text)
+void TextBuffer::set_text(QString text)
 {
     const TextPosition old_end = end_of_last_line();
     if (TextPosition{1, 0} < old_end)
         Q_EMIT about_to_remove({1, 0}, old_end);
     std::vector<Line> lines;
-    qsizetype from = 0;
-    for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
-        lines.push_back(make_line(text.mid(from, next - from)));
-    lines.push_back(make_line(text.mid(from)));
+    const qsizetype count = line_count_of(text);
+    lines.reserve(size_t(count));
+    prefer_huge_pages(lines.data(), size_t(count) * sizeof(Line));
+    split_into_shared_lines(std::move(text), [&](QString &&line, int length) {
+        lines.push_back(Line{std::move(line), length});
+    });
     lines_ = std::move(lines);
     forget_line_starts_after(1);
     Q_EMIT edited({{1, 0}, old_end, end_of_last_line()});

@@ -57,7 +57,7 @@ public:
     // Deletes the text between two positions; the terminating line feed stays.
     void remove(TextPosition start, TextPosition end);
     // Replaces the whole text by text followed by the terminating line feed, in one edit.
-    void set_text(const QString &text);
+    void set_text(QString text);
 
     // Conversions between code-point columns and UTF-16 indexes inside one line.
     int utf16_index(int line, int column) const;

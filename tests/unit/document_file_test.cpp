@@ -1,4 +1,5 @@
 #include "document/document_file.h"
+#include "document/document_reading.h"
 #include "unit/document_test_support.h"
 
 #include <QDir>
@@ -80,7 +81,9 @@ private Q_SLOTS:
 #endif
 
         UnprivilegedScope unprivileged;
-        QVERIFY(!read_document_file(QDir(folder->path()).absoluteFilePath(name)).has_value());
+        const QString refused = QDir(folder->path()).absoluteFilePath(name);
+        QVERIFY(!read_document_file(refused).has_value());
+        QVERIFY(!read_document_text(refused).has_value());
     }
 
     void writes_a_new_file()

@@ -1,6 +1,8 @@
 #include "document/document_format.h"
+#include "document/document_reading.h"
 #include "text/text_buffer.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -78,6 +80,17 @@ private Q_SLOTS:
                                                                   4)
                                                     << r + r + QString::fromUtf16(u"a\0", 2);
         QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << r;
+        QTest::newRow("run of continuation bytes")
+            << QByteArray(9, '\x80') + "a" << repeated(replacement, 9) + u'a';
+        QTest::newRow("sequence followed by a run of continuation bytes")
+            << QByteArray("\xE4") + QByteArray(8, '\xB8') << u'\u4E38' + repeated(replacement, 6);
+        QTest::newRow("E0 before a run of continuation bytes it cannot take")
+            << QByteArray("\xE0") + QByteArray(8, '\x80') << repeated(replacement, 9);
+        QTest::newRow("well-formed after ill-formed without ASCII between")
+            << QByteArray("\xFF\xE4\xB8\xAD\xC3\xA9\xE4") << r + u'\u4E2D' + u'\u00E9' + r;
+        QTest::newRow("ASCII runs longer than eight bytes around a sequence")
+            << QByteArray("abcdefghij\xC3\xA9klmnopqrstu\xFF")
+            << QStringLiteral("abcdefghij\u00E9klmnopqrstu") + r;
     }
 
     void decode()
@@ -85,6 +98,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(decode_document(bytes), text);
+    }
+
+    // The open command decodes a file while reading it in pieces; a cut between pieces must
+    // never split a sequence, and pieces as small as four bytes cut everywhere.
+    void read_in_pieces_data() { decode_data(); }
+
+    void read_in_pieces()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("document.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        for (const qsizetype piece : {4, 5, 6, 7, 256 * 1024})
+            QCOMPARE(read_document_text(path, piece).value_or(QStringLiteral("<none>")), text);
     }
 
     void decode_large_input_in_one_piece()

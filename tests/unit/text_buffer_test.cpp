@@ -319,6 +319,28 @@ private Q_SLOTS:
         QCOMPARE(right, right_mark);
     }
 
+    // A whole text set at once keeps its lines in one block of memory; each must still
+    // behave as a string of its own.
+    void lines_of_one_text_stay_independent()
+    {
+        QString caller = QStringLiteral("ab\n中文\n\nlast");
+        TextBuffer buffer;
+        buffer.set_text(caller);
+        QCOMPARE(caller, QStringLiteral("ab\n中文\n\nlast"));  // the caller's copy untouched
+        const QString kept = buffer.line_text(2);
+        buffer.insert({2, 1}, QStringLiteral("x"));
+        buffer.insert({1, 2}, QStringLiteral("yy"));
+        buffer.remove({4, 0}, {4, 2});
+        QCOMPARE(kept, QStringLiteral("中文"));
+        QCOMPARE(buffer.whole_text(), QStringLiteral("abyy\n中x文\n\nst\n"));
+        for (int line = 1; line <= buffer.line_count(); ++line) {
+            const QString &text = buffer.line_text(line);
+            QCOMPARE(text.utf16()[text.size()], u'\0');  // ends like a string of its own
+        }
+        buffer.set_text(QString());
+        QCOMPARE(kept, QStringLiteral("中文"));  // outlives the block's other lines
+    }
+
     // A few thousand random insertions and deletions, checked against the model after each.
     void random_edits_match_the_model()
     {
@@ -328,6 +350,13 @@ private Q_SLOTS:
                                  astral,                   QStringLiteral("x\ny\nz"),
                                  QStringLiteral("\u2028"), QString(QChar(0)),
                                  QStringLiteral(" \t")};
+        // Each round starts from a whole text set at once, whose lines share one block.
+        const auto random_text = [&] {
+            QString text;
+            for (int k = random.bounded(0, 40); k > 0; --k)
+                text += pieces[random.bounded(int(pieces.size()))];
+            return text;
+        };
         TextBuffer buffer;
         ModelText model;
         for (int step = 0; step < 4000; ++step) {
@@ -357,8 +386,9 @@ private Q_SLOTS:
             QCOMPARE(buffer.advanced(a, n), model.position(target));
             QCOMPARE(buffer.distance(a, b), qint64(model.offset(b)) - qint64(model.offset(a)));
             if (buffer.character_count() > 400) {
-                buffer.set_text(QString());
-                model = ModelText();
+                QString text = random_text();
+                model = ModelText::from(text);
+                buffer.set_text(std::move(text));
             }
         }
     }

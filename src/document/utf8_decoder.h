@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <memory>
+
+struct UConverter;
+
+// Decodes UTF-8 into UTF-16 exactly as ICU's converter does: one U+FFFD for each maximal
+// subpart of an ill-formed sequence, a byte-order mark kept as U+FEFF. Well-formed input
+// takes a plain loop that validates and converts in one pass; ICU decodes only an ill-formed
+// sequence with the continuation bytes (80..BF) after it. That gives ICU's result
+// everywhere: a byte that is no continuation byte can never extend a sequence, so ICU too
+// ends the sequence before it and starts afresh there.
+class Utf8Decoder
+{
+public:
+    Utf8Decoder();
+    ~Utf8Decoder();
+    Utf8Decoder(const Utf8Decoder &) = delete;
+    Utf8Decoder &operator=(const Utf8Decoder &) = delete;
+
+    // Writes the UTF-16 of bytes at out, which has room for bytes.size() units (no byte
+    // yields more than one unit), and returns the end of what was written. The bytes are
+    // taken as complete: a sequence cut short at their end becomes U+FFFD. To decode a file
+    // in pieces, cut it just before a byte that is no continuation byte.
+    char16_t *decode(QByteArrayView bytes, char16_t *out);
+
+private:
+    const char *decode_ill_formed(const char *from, const char *end, char16_t *&out);
+
+    struct ConverterCloser
+    {
+        void operator()(UConverter *converter) const;
+    };
+    std::unique_ptr<UConverter, ConverterCloser> converter_;
+};

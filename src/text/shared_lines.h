@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Splits a text at its line feeds into lines that share its one block of memory, instead of
+// one allocation for each line: each line is a QString that points into the block and holds
+// a reference to it, like any copy of a QString. So a line is as safe to copy and keep as
+// any other string; editing a line copies out that line alone, and the block goes when its
+// last line does. The line feeds in the block become NULs, so that every line ends with one
+// like a QString of its own. A text shared with other strings is first copied, once.
+//
+// Calls add(line, length) for each line in order; length counts code points.
+void split_into_shared_lines(QString text, const std::function<void(QString &&, int)> &add);
+
+// Number of lines of the text: its line feeds plus one.
+qsizetype line_count_of(QStringView text);
