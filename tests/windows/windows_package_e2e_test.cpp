@@ -118,11 +118,22 @@ private:
                output.contains("IsViewable");
     }
 
+    // Gives the main window the keyboard. Asked again when it does not follow: Wine can
+    // take longer than one request's wait to hand it back after a dialog closes.
+    bool activate_main_window()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (session->activate(window))
+                return true;
+        }
+        return false;
+    }
+
     // Chooses an item of the "文件" menu that opens the Windows file dialog, and answers it
     // with a path typed into its file name field, as a user would.
     void answer_file_dialog(int item, const QString &path)
     {
-        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, item, wait_ms), view->last_error());
         // Wine keeps a second X window with the main window's title, so the dialog is known
         // by its title, not by its id.
@@ -192,7 +203,7 @@ private Q_SLOTS:
                      },
                      wait_ms, 250),
                  "the main window did not show");
-        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(activate_main_window(), session->last_error());
         view = std::make_unique<MainWindowView>(*session, window);
         QVERIFY2(view->wait_until_drawn(wait_ms), view->last_error());
     }
@@ -283,7 +294,7 @@ private Q_SLOTS:
     {
         QVERIFY(!first_bytes.isEmpty());
         const QString record_path = drive_c(QStringLiteral("C:\\e2e\\print\\print_record_path.txt"));
-        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, 3, wait_ms), view->last_error());
         QVERIFY2(XSession::wait_until([&] { return QFileInfo::exists(record_path); }, wait_ms,
                                       200),
@@ -307,7 +318,7 @@ private Q_SLOTS:
 
     void exit_with_ok_ends_with_status_zero()
     {
-        QVERIFY2(session->activate(window), session->last_error());
+        QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, 4, wait_ms), view->last_error());
         QString question;
         QVERIFY2(XSession::wait_until(
