@@ -223,3 +223,48 @@ void TextEditor::paste()
 {
     text_area->paste();
 }
+
+void TextEditor::copy_find_text()
+{
+    find_commands.copy_term();
+}
+
+void TextEditor::paste_find_text()
+{
+    find_commands.paste_term();
+}
+
+void TextEditor::find_text()
+{
+    find_commands.open_window();
+}
+
+void TextEditor::show_find_context_menu(QMouseEvent *event)
+{
+    find_commands.show_entry_menu(event);
+}
+
+void TextEditor::execute_find()
+{
+    find_commands.execute_find();
+}
+
+void TextEditor::search_in_text(const QString &search_term)
+{
+    find_commands.search_in_text(search_term);
+}
+
+void TextEditor::show_current_find_match()
+{
+    find_commands.show_current_match();
+}
+
+void TextEditor::find_next()
+{
+    find_commands.find_next();
+}
+
+void TextEditor::find_previous()
+{
+    find_commands.find_previous();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "find/find_commands.h"
 #include "find/find_match.h"
 #include "text/text_position.h"
 
@@ -21,8 +22,8 @@ class QWidget;
 class TextArea;
 
 // The one editor object. It owns every widget, both fonts, the palette and the find
-// state for the whole run; each command is one of its operations, defined in the folder
-// of its subsystem.
+// state for the whole run; each command is one of its operations, a call into the class
+// of its subsystem or defined in that subsystem's folder.
 class TextEditor
 {
 public:
@@ -101,4 +102,9 @@ public:
 private:
     void create_layout(QWidget *inner_area);
     void create_menus();
+
+    FindCommands find_commands{{master, menu_font, bg_window, bg_editor, fg_text, highlight_bg,
+                                text_area, find_menu, find_matches, find_current_index,
+                                find_search_term, find_window, find_label, find_entry,
+                                find_button_frame, previous_button, find_button, next_button}};
 };

@@ -1,10 +1,10 @@
 #include "app/text_editor.h"
 
 #include "fonts/font_size.h"
+#include "rules/white_space.h"
 #include "text/text_area.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
-#include "ui/white_space.h"
 #include "ui/widget_colours.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "fonts/font_size.h"
 
-#include "ui/white_space.h"
+#include "rules/white_space.h"
 
 #include <QChar>
 

@@ -2,7 +2,7 @@
 // digits: positive numbers saturate at the maximum, zeros are zero, anything else is not
 // a number.
 #include "fonts/font_size.h"
-#include "ui/white_space.h"
+#include "rules/white_space.h"
 
 #include <QList>
 #include <QString>

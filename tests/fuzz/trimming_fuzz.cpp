@@ -2,9 +2,9 @@
 // white space at either end and only white space cut off; each range lies inside its
 // line, starts and ends on characters that are not white space, and only lines of white
 // space get no range.
+#include "rules/white_space.h"
 #include "selection/trimmed_line_ranges.h"
 #include "text/text_buffer.h"
-#include "ui/white_space.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,9 @@
 #include "app/text_editor.h"
-#include "support/text_position_testing.h"
 #include "document/document_format.h"
-#include "text/text_area.h"
 #include "file_dialog_answer.h"
+#include "support/editor_fixture.h"
+#include "support/text_position_testing.h"
+#include "text/text_area.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>
@@ -39,14 +40,12 @@ constexpr QFile::Permissions shared_folder = open_folder | QFile::WriteOther;
 
 }  // namespace
 
-class DocumentCommandsTest : public QObject
+class DocumentCommandsTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
 
     QString path(const QString &name) const { return folder->filePath(name); }
     QString text() const { return editor->text_area->buffer().whole_text(); }
@@ -98,16 +97,14 @@ private Q_SLOTS:
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         QVERIFY(QFile::setPermissions(folder->path(), open_folder));
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
+        QVERIFY(open_editor(Shown::hidden));
         master->resize(600, 400);
         master->show();
     }
 
     void cleanup()
     {
-        editor.reset();
-        master.reset();
+        close_editor();
         folder.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 #include "unit/document_test_support.h"
@@ -44,7 +45,7 @@ std::optional<QString> run_cups_command(const QString &program, const QStringLis
 
 // Prints through a CUPS server of the test's own, with a PDF printer as its default
 // destination; the jobs' PDFs land where cups-pdf puts them for the user who printed.
-class DocumentPrintTest : public QObject
+class DocumentPrintTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
@@ -52,8 +53,6 @@ private:
     QTemporaryDir server_folder;
     QProcess server;
     std::unique_ptr<QTemporaryDir> temporary_folder;
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
     QStringList pdfs_made;
 
     QString pdf_folder() const
@@ -173,15 +172,12 @@ private Q_SLOTS:
         QVERIFY(temporary_folder->isValid());
         // The print file goes to the system's temporary folder; here, one of our own.
         qputenv("TMPDIR", QFile::encodeName(temporary_folder->path()));
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
+        QVERIFY(open_editor(Shown::shown));
     }
 
     void cleanup()
     {
-        editor.reset();
-        master.reset();
+        close_editor();
         qunsetenv("TMPDIR");
         temporary_folder.reset();
     }

@@ -1,5 +1,6 @@
 #include "app/text_editor.h"
 #include "fonts/font_size.h"
+#include "support/editor_fixture.h"
 #include "text/text_area.h"
 #include "ui/centred_placement.h"
 
@@ -21,12 +22,9 @@
 using Command = void (TextEditor::*)();
 using Steps = std::function<void(QWidget *dialog)>;
 
-class FontDialogTest : public QObject
+class FontDialogTest : public QObject, private EditorFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
 
     // Runs a font command; from inside its wait, once the dialog is the active window, the
     // steps answer it. A watchdog closes a dialog that the steps leave open, so that a fault
@@ -105,16 +103,9 @@ class FontDialogTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        QVERIFY(open_editor(Shown::exposed));
     }
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void prefilled_at_start()
     {

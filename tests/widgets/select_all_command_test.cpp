@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 
@@ -14,12 +15,9 @@
 
 // "全选" selects the trimmed text of every line that is not blank, and leaves the caret, the
 // view, the focus and the find highlight alone; the clipboard commands then act on it.
-class SelectAllCommandTest : public QObject
+class SelectAllCommandTest : public QObject, private EditorFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
 
     static QAction *item(QMenu *menu, const QString &text)
     {
@@ -46,19 +44,10 @@ class SelectAllCommandTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
-        QVERIFY(QTest::qWaitForWindowActive(master.get()));
-        area()->setFocus();
-        QTRY_VERIFY(area()->hasFocus());
+        QVERIFY(open_editor(Shown::text_focused));
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void caret_view_focus_and_highlight_stay()
     {

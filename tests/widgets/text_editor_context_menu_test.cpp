@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 
@@ -16,14 +17,11 @@
 
 // The editing area's pop-up menu: where a right-button press posts it, and its three
 // clipboard commands chosen with the pointer.
-class TextEditorContextMenuTest : public QObject
+class TextEditorContextMenuTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
-
     // A right-button press as the window system delivers it, at a point of a widget.
     void right_press(QWidget *widget, QPoint point)
     {
@@ -59,20 +57,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
-        QVERIFY(QTest::qWaitForWindowActive(master.get()));
-        editor->text_area->setFocus();
-        QTRY_VERIFY(editor->text_area->hasFocus());
+        QVERIFY(open_editor(Shown::text_focused));
         QGuiApplication::clipboard()->clear();
     }
 
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void menu_posted_at_the_pointer_data()
     {

@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 
@@ -16,14 +17,11 @@
 #include <memory>
 
 // "退出": the question box, and what each answer does to the running program.
-class TextEditorExitTest : public QObject
+class TextEditorExitTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
-
     // What the box showed when it was answered.
     struct Seen
     {
@@ -63,17 +61,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        QVERIFY(open_editor(Shown::exposed));
     }
 
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void answers_data()
     {

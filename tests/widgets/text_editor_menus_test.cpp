@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 
 #include "text/text_area.h"
@@ -15,14 +16,11 @@
 #include <memory>
 
 // The menu bar, its menus and the two pop-up menus as built at start.
-class TextEditorMenusTest : public QObject
+class TextEditorMenusTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
-
     QMenu *menu_named(const QString &name) const
     {
         if (name == QLatin1String("file_menu"))
@@ -82,15 +80,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
+        QVERIFY(open_editor(Shown::hidden));
     }
 
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void menu_bar_holds_the_three_menus()
     {

@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 
@@ -13,14 +14,11 @@
 #include <memory>
 
 // The editor right after construction, and its layout at any window size.
-class TextEditorStateTest : public QObject
+class TextEditorStateTest : public QObject, private EditorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMainWindow> master;
-    std::unique_ptr<TextEditor> editor;
-
     QSize inner_size() const { return master->centralWidget()->size(); }
 
     // Resizes the window so that the area below the menu bar gets the given size.
@@ -38,15 +36,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
+        QVERIFY(open_editor(Shown::hidden));
     }
 
-    void cleanup()
-    {
-        editor.reset();
-        master.reset();
-    }
+    void cleanup() { close_editor(); }
 
     void fields_hold_their_starting_values()
     {

@@ -1,4 +1,4 @@
-#include "ui/white_space.h"
+#include "rules/white_space.h"
 
 qsizetype leading_white_space(QStringView text)
 {
