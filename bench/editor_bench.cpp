@@ -120,6 +120,14 @@ void measure_screen_reader(const Settings &settings, TextEditor &editor, QList<F
         figures.append({name, value, toolkit, QStringLiteral("–")});
     }
 
+    // The buffer counts line starts lazily: an edit at the top makes the next query near the
+    // end count every line again.
+    const QString after_edit = QStringLiteral("screen reader: line near the end, after an edit at the top");
+    const double recount = median_ms(settings.runs, [&] { query(QAccessible::LineBoundary, false); },
+                                     [&] { editor.text_area->insert_text({1, 0}, QStringLiteral("x")); });
+    ours.insert(after_edit, recount);
+    figures.append({after_edit, recount, std::nullopt, QStringLiteral("–")});
+
     QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
     if (!platform)
         return;

@@ -12,6 +12,7 @@
 # registered, so that a program started afterwards sends its events here from its first one.
 import json
 import sys
+import warnings
 
 import gi
 
@@ -98,7 +99,11 @@ def answer(command):
         offset = int(command.split()[1])
         if command.startswith("line "):
             # Qt answers the older call, not its successor with granularities.
-            found = Atspi.Text.get_text_at_offset(area, offset, Atspi.TextBoundaryType.LINE_START)
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                found = Atspi.Text.get_text_at_offset(
+                    area, offset, Atspi.TextBoundaryType.LINE_START
+                )
             emit({"line": found.content, "start": found.start_offset, "end": found.end_offset})
         else:
             attributes, start, end = Atspi.Text.get_attribute_run(area, offset, False)
