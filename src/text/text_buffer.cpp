@@ -72,10 +72,21 @@ private:
 
 TextBuffer::TextBuffer(QObject *parent) : QObject(parent), lines_(1) {}
 
-TextBuffer::Line TextBuffer::make_line(QString text)
+void TextBuffer::set_line_length(int line, int length)
 {
-    const int length = code_point_count(text);
-    return Line{std::move(text), length};
+    if (lengths_.empty() && length == lines_[size_t(line - 1)].size())
+        return;
+    keep_every_line_length();
+    lengths_[size_t(line - 1)] = length;
+}
+
+void TextBuffer::keep_every_line_length()
+{
+    if (!lengths_.empty())
+        return;
+    lengths_.reserve(lines_.size());
+    for (const QString &line : lines_)
+        lengths_.push_back(int(line.size()));
 }
 
 qint64 TextBuffer::character_count() const
@@ -151,19 +162,19 @@ qint64 TextBuffer::distance(TextPosition a, TextPosition b) const
 
 int TextBuffer::utf16_index(int line, int column) const
 {
-    const Line &l = lines_[size_t(line - 1)];
-    if (!l.has_surrogates())
-        return std::clamp(column, 0, int(l.text.size()));
-    return int(utf16_index_of_column(l.text, column));
+    const QString &text = lines_[size_t(line - 1)];
+    if (!line_has_surrogates(line))
+        return std::clamp(column, 0, int(text.size()));
+    return int(utf16_index_of_column(text, column));
 }
 
 int TextBuffer::column_of(int line, int utf16_index) const
 {
-    const Line &l = lines_[size_t(line - 1)];
-    const int index = std::clamp(utf16_index, 0, int(l.text.size()));
-    if (!l.has_surrogates())
+    const QString &text = lines_[size_t(line - 1)];
+    const int index = std::clamp(utf16_index, 0, int(text.size()));
+    if (!line_has_surrogates(line))
         return index;
-    return code_point_count(QStringView(l.text).left(index));
+    return code_point_count(QStringView(text).left(index));
 }
 
 void TextBuffer::forget_line_starts_after(int line)
@@ -175,7 +186,7 @@ void TextBuffer::forget_line_starts_after(int line)
 void TextBuffer::count_next_line_start() const
 {
     const size_t counted = line_starts_.size();
-    line_starts_.push_back(line_starts_.back() + lines_[counted - 1].text.size() + 1);
+    line_starts_.push_back(line_starts_.back() + lines_[counted - 1].size() + 1);
 }
 
 qint64 TextBuffer::line_start(int line) const
@@ -212,10 +223,10 @@ QString TextBuffer::text(TextPosition start, TextPosition end) const
     const int last = std::min(e.line, line_count());
     qsizetype size = 0;
     for (int line = s.line; line <= last; ++line)
-        size += lines_[size_t(line - 1)].text.size() + 1;
+        size += lines_[size_t(line - 1)].size() + 1;
     result.reserve(size);
     for (int line = s.line; line <= last; ++line) {
-        const QString &t = lines_[size_t(line - 1)].text;
+        const QString &t = lines_[size_t(line - 1)];
         const int from = line == s.line ? utf16_index(line, s.column) : 0;
         const int to = line == e.line ? utf16_index(line, e.column) : int(t.size());
         result.append(QStringView(t).mid(from, to - from));
@@ -236,30 +247,41 @@ TextPosition TextBuffer::insert(TextPosition position, const QString &text)
     if (text.isEmpty())
         return at;
     forget_line_starts_after(at.line);
-    Line &line = lines_[size_t(at.line - 1)];
+    const int old_length = line_length(at.line);
+    QString &line = lines_[size_t(at.line - 1)];
     const int index = utf16_index(at.line, at.column);
     const qsizetype first_break = text.indexOf(QLatin1Char('\n'));
     TextPosition end;
     if (first_break < 0) {
         const int inserted = code_point_count(text);
-        line.text.insert(index, text);
-        line.length += inserted;
-        if (splits_pair(line.text, index) || splits_pair(line.text, index + text.size()))
-            line.length = code_point_count(line.text);
+        line.insert(index, text);
+        set_line_length(at.line, splits_pair(line, index) || splits_pair(line, index + text.size())
+                                     ? code_point_count(line)
+                                     : old_length + inserted);
         end = {at.line, at.column + inserted};
     } else {
-        const QString tail = line.text.mid(index);
-        line.text.truncate(index);
-        line.text.append(QStringView(text).left(first_break));
-        line.length = splits_pair(line.text, index)
-                          ? code_point_count(line.text)
-                          : at.column + code_point_count(QStringView(text).left(first_break));
-        std::vector<Line> added;
+        const QString tail = line.mid(index);
+        line.truncate(index);
+        line.append(QStringView(text).left(first_break));
+        set_line_length(at.line,
+                        splits_pair(line, index)
+                            ? code_point_count(line)
+                            : at.column + code_point_count(QStringView(text).left(first_break)));
+        std::vector<QString> added;
         qsizetype from = first_break + 1;
         for (qsizetype next; (next = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = next + 1)
-            added.push_back(make_line(text.mid(from, next - from)));
+            added.push_back(text.mid(from, next - from));
         const QStringView last_part = QStringView(text).mid(from);
-        added.push_back(make_line(last_part.toString() + tail));
+        added.push_back(last_part.toString() + tail);
+        std::vector<int> added_lengths;
+        for (const QString &added_line : added)
+            added_lengths.push_back(code_point_count(added_line));
+        for (size_t i = 0; i < added.size(); ++i) {
+            if (added_lengths[i] != added[i].size())
+                keep_every_line_length();
+        }
+        if (!lengths_.empty())
+            lengths_.insert(lengths_.begin() + at.line, added_lengths.begin(), added_lengths.end());
         end = {at.line + int(added.size()), code_point_count(last_part)};
         lines_.insert(lines_.begin() + at.line, std::make_move_iterator(added.begin()),
                       std::make_move_iterator(added.end()));
@@ -276,21 +298,20 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
         return;
     Q_EMIT about_to_remove(s, e);
     forget_line_starts_after(s.line);
-    Line &first = lines_[size_t(s.line - 1)];
     const int from = utf16_index(s.line, s.column);
     const int to = utf16_index(e.line, e.column);
+    const int length = s.column + line_length(e.line) - e.column;
+    QString &first = lines_[size_t(s.line - 1)];
     if (s.line == e.line) {
-        first.text.remove(from, to - from);
-        first.length -= e.column - s.column;
+        first.remove(from, to - from);
     } else {
-        const Line &last = lines_[size_t(e.line - 1)];
-        first.length = s.column + last.length - e.column;
-        first.text.truncate(from);
-        first.text.append(QStringView(last.text).mid(to));
+        first.truncate(from);
+        first.append(QStringView(lines_[size_t(e.line - 1)]).mid(to));
         lines_.erase(lines_.begin() + s.line, lines_.begin() + e.line);
+        if (!lengths_.empty())
+            lengths_.erase(lengths_.begin() + s.line, lengths_.begin() + e.line);
     }
-    if (splits_pair(first.text, from))
-        first.length = code_point_count(first.text);
+    set_line_length(s.line, splits_pair(first, from) ? code_point_count(first) : length);
     Q_EMIT edited({s, e, s});
 }
 
@@ -299,14 +320,25 @@ void TextBuffer::set_text(QString text)
     const TextPosition old_end = end_of_last_line();
     if (TextPosition{1, 0} < old_end)
         Q_EMIT about_to_remove({1, 0}, old_end);
-    std::vector<Line> lines;
+    std::vector<QString> lines;
+    std::vector<int> lengths;
     const qsizetype count = line_count_of(text);
     lines.reserve(size_t(count));
-    prefer_huge_pages(lines.data(), size_t(count) * sizeof(Line));
+    prefer_huge_pages(lines.data(), size_t(count) * sizeof(QString));
+    bool keep_lengths = false;
     split_into_shared_lines(std::move(text), [&](QString &&line, int length) {
-        lines.push_back(Line{std::move(line), length});
+        if (!keep_lengths && length != line.size()) {
+            keep_lengths = true;
+            lengths.reserve(size_t(count));
+            for (const QString &before : lines)
+                lengths.push_back(int(before.size()));
+        }
+        if (keep_lengths)
+            lengths.push_back(length);
+        lines.push_back(std::move(line));
     });
     lines_ = std::move(lines);
+    lengths_ = std::move(lengths);
     forget_line_starts_after(1);
     Q_EMIT edited({{1, 0}, old_end, end_of_last_line()});
 }
@@ -327,7 +359,7 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
     const TermSearcher searcher(head);
 
     for (int line = s.line; line <= line_count() && line <= limit.line; ++line) {
-        const QString &text = lines_[size_t(line - 1)].text;
+        const QString &text = lines_[size_t(line - 1)];
         const qsizetype min_index = line == s.line ? utf16_index(line, s.column) : 0;
         if (breaks == 0) {
             for (qsizetype i = searcher.index_in(text, min_index); i >= 0;
@@ -347,9 +379,9 @@ std::optional<TextPosition> TextBuffer::find(const QString &term, TextPosition s
         const int last = line + breaks;
         bool matches = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
         for (int k = 1; matches && k < breaks; ++k)
-            matches = lines_[size_t(line + k - 1)].text == parts[k];
+            matches = lines_[size_t(line + k - 1)] == parts[k];
         if (matches && last <= line_count())
-            matches = starts_with(lines_[size_t(last - 1)].text, tail);
+            matches = starts_with(lines_[size_t(last - 1)], tail);
         if (!matches)
             continue;
         const TextPosition end = last > line_count()
@@ -380,9 +412,9 @@ std::vector<bool> TextBuffer::whole_lines_at(const QList<QStringView> &lines) co
     }
     k = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        while (k > 0 && QStringView(lines_[i].text) != lines[k])
+        while (k > 0 && QStringView(lines_[i]) != lines[k])
             k = border[size_t(k - 1)];
-        if (QStringView(lines_[i].text) == lines[k] && ++k == lines.size()) {
+        if (QStringView(lines_[i]) == lines[k] && ++k == lines.size()) {
             found[i + 1 - size_t(k)] = true;
             k = border[size_t(k - 1)];
         }
@@ -403,23 +435,24 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
     if (breaks == 0) {
         const TermSearcher searcher(head);
         for (int line = 1; line <= line_count(); ++line) {
-            const Line &l = lines_[size_t(line - 1)];
+            const QString &text = lines_[size_t(line - 1)];
+            const bool surrogates = line_has_surrogates(line);
             int counted_index = 0;
             int counted_column = 0;
-            for (qsizetype i = searcher.index_in(l.text, 0); i >= 0;) {
-                if (splits_pair(l.text, i)) {
-                    i = searcher.index_in(l.text, i + 1);
+            for (qsizetype i = searcher.index_in(text, 0); i >= 0;) {
+                if (splits_pair(text, i)) {
+                    i = searcher.index_in(text, i + 1);
                     continue;
                 }
-                if (l.has_surrogates()) {
+                if (surrogates) {
                     counted_column +=
-                        code_point_count(QStringView(l.text).mid(counted_index, i - counted_index));
+                        code_point_count(QStringView(text).mid(counted_index, i - counted_index));
                     counted_index = int(i);
                 } else {
                     counted_column = int(i);
                 }
                 matches.append({line, counted_column});
-                i = searcher.index_in(l.text, i + head.size());
+                i = searcher.index_in(text, i + head.size());
             }
         }
         return matches;
@@ -428,7 +461,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
     const std::vector<bool> inner_lines_at = whole_lines_at(parts.mid(1, breaks - 1));
     qsizetype min_index = 0;
     for (int line = 1; line <= line_count(); ++line) {
-        const QString &text = lines_[size_t(line - 1)].text;
+        const QString &text = lines_[size_t(line - 1)];
         const qsizetype i = text.size() - head.size();
         const qsizetype floor = min_index;
         min_index = 0;
@@ -438,7 +471,7 @@ QList<TextPosition> TextBuffer::find_all(const QString &term) const
         bool matches_here = last <= line_count() || (last == line_count() + 1 && tail.isEmpty());
         matches_here = matches_here && (breaks == 1 || inner_lines_at[size_t(line)]);
         if (matches_here && last <= line_count())
-            matches_here = starts_with(lines_[size_t(last - 1)].text, tail);
+            matches_here = starts_with(lines_[size_t(last - 1)], tail);
         if (!matches_here)
             continue;
         matches.append({line, column_of(line, int(i))});

@@ -25,9 +25,12 @@ public:
     // Number of lines, at least 1; the last one is ended by the terminating line feed.
     int line_count() const { return int(lines_.size()); }
     // The line's text without its line feed (UTF-16). Lines count from 1.
-    const QString &line_text(int line) const { return lines_[size_t(line - 1)].text; }
+    const QString &line_text(int line) const { return lines_[size_t(line - 1)]; }
     // Length of a line in code points.
-    int line_length(int line) const { return lines_[size_t(line - 1)].length; }
+    int line_length(int line) const
+    {
+        return lengths_.empty() ? int(lines_[size_t(line - 1)].size()) : lengths_[size_t(line - 1)];
+    }
     // Number of code points of the whole text, the terminating line feed included.
     qint64 character_count() const;
 
@@ -63,7 +66,10 @@ public:
     int utf16_index(int line, int column) const;
     int column_of(int line, int utf16_index) const;
     // True when the line holds surrogate pairs, so that columns and UTF-16 indexes differ.
-    bool line_has_surrogates(int line) const { return lines_[size_t(line - 1)].has_surrogates(); }
+    bool line_has_surrogates(int line) const
+    {
+        return line_length(line) != lines_[size_t(line - 1)].size();
+    }
 
     // Offsets count UTF-16 units from the start of the text, each line end counting one, as
     // accessibility tools count them. The offset of the nearest position before the
@@ -93,15 +99,16 @@ private:
     // For each line index, whether the given whole lines stand in the text from there on.
     std::vector<bool> whole_lines_at(const QList<QStringView> &lines) const;
 
-    struct Line
-    {
-        QString text;
-        int length = 0;  // in code points, kept with every edit so that no edit recounts a line
+    // The texts of the lines, without their line feeds.
+    std::vector<QString> lines_;
+    // The length of each line in code points, kept with every edit so that no edit recounts
+    // a line. Empty while every length is the line's size in UTF-16 units, as in texts
+    // without surrogate pairs: most texts, whose line table is then a quarter smaller.
+    std::vector<int> lengths_;
 
-        bool has_surrogates() const { return length != text.size(); }
-    };
-
-    std::vector<Line> lines_;
+    void set_line_length(int line, int length);
+    // Fills lengths_ while every length is still the line's size.
+    void keep_every_line_length();
     // line_starts_[i]: UTF-16 offset where line i + 1 starts, for the lines counted so far.
     mutable std::vector<qint64> line_starts_{0};
 
@@ -109,6 +116,4 @@ private:
     void forget_line_starts_after(int line);
     qint64 line_start(int line) const;
     void count_next_line_start() const;
-
-    static Line make_line(QString text);
 };
