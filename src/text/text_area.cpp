@@ -95,6 +95,7 @@ void TextArea::add_selection(TextPosition start, TextPosition end)
     d->selection.add(range);
     d->anchor.reset();
     ++d->selection_version;
+    d->update_primary_selection_later();
 }
 
 void TextArea::select_ranges(const QList<TextRange> &ranges)

@@ -51,6 +51,14 @@ TextArea::Private::PaintStyle TextArea::Private::paint_style() const
     style.decorations.selected.setBackground(palette.color(group, QPalette::Highlight));
     style.decorations.selected.setForeground(palette.color(group, QPalette::HighlightedText));
     style.decorations.highlighted.setBackground(highlight_color);
+    // Half the selection's colour and half the highlight's, with the text's own colour,
+    // which reads well on the lighter mix.
+    const QColor selected = palette.color(group, QPalette::Highlight);
+    style.decorations.selected_highlighted.setBackground(
+        QColor((selected.red() + highlight_color.red()) / 2,
+               (selected.green() + highlight_color.green()) / 2,
+               (selected.blue() + highlight_color.blue()) / 2));
+    style.decorations.selected_highlighted.setForeground(style.foreground);
     style.decorations.preedit.setFontUnderline(true);
     return style;
 }
@@ -62,6 +70,9 @@ LayoutSpan TextArea::Private::span_of(LayoutKey key, const Location &caret)
     span.from = chunk_start(key.line, key.chunk);
     span.to = chunk_end(key.line, key.chunk);
     span.ends_line = key.chunk + 1 == chunk_count(key.line);
+    const QTextLayout *l = layout(key);
+    span.takes_no_room = span.to > span.from && l->lineCount() == 1
+                         && l->lineAt(0).naturalTextWidth() <= 0;
     if (layouts.preedit_key() == key) {
         span.preedit_at = caret.index;
         span.preedit_length = int(preedit.size());

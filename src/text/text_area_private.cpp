@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-TextArea::Private::Private(TextArea *area)
-    : q(area), layouts(buffer, units, area, area->viewport())
+TextArea::Private::Private(TextArea *area) : q(area), layouts(buffer, units, area, area->viewport())
 {
     layouts.set_preedit_source([this](LayoutKey key) { return preedit_at(key); });
 }
@@ -102,9 +101,9 @@ void TextArea::Private::notify_accessibility(bool cursor_moved, bool selection_c
     if (selection_changed) {
         const bool any = !selection.is_empty();
         const TextRange first = any ? selection.ranges().front() : TextRange{};
-        QAccessibleTextSelectionEvent event(q,
-                                            any ? TextAreaAccessible::offset_of(q, first.start) : -1,
-                                            any ? TextAreaAccessible::offset_of(q, first.end) : -1);
+        QAccessibleTextSelectionEvent event(
+            q, any ? TextAreaAccessible::offset_of(q, first.start) : -1,
+            any ? TextAreaAccessible::offset_of(q, first.end) : -1);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -211,6 +210,20 @@ void TextArea::Private::replace_selection(const QString &text)
         buffer.insert(cursor, text);
     desired_x = -1;
     ensure_visible(cursor);
+}
+
+void TextArea::Private::update_primary_selection_later()
+{
+    if (primary_selection_pending || !QGuiApplication::clipboard()->supportsSelection())
+        return;
+    primary_selection_pending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            primary_selection_pending = false;
+            update_primary_selection();
+        },
+        Qt::QueuedConnection);
 }
 
 void TextArea::Private::update_primary_selection()

@@ -152,6 +152,10 @@ struct TextArea::Private
     // caret.
     void replace_selection(const QString &text);
     void update_primary_selection();
+    // Once the current event is handled: a selection added range by range (the trimmed
+    // select-all adds one per line) is joined into text once, not once per range.
+    void update_primary_selection_later();
+    bool primary_selection_pending = false;
 
     // --- input methods (text_area_private.cpp)
     // Input methods place their candidate window at the caret, which they only ask for

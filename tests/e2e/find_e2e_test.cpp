@@ -95,6 +95,23 @@ private:
         return {(left + right) / 2, blue.center().y()};
     }
 
+    // The commonest colour in an area of a screenshot: the background behind its glyphs.
+    static QRgb commonest_colour(const QImage &image, const QRect &area)
+    {
+        QHash<QRgb, int> counts;
+        const QRect inside = area.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[image.pixel(x, y) & 0xffffff];
+        }
+        QRgb best = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(best, -1))
+                best = it.key();
+        }
+        return best;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -193,6 +210,70 @@ private Q_SLOTS:
             },
             wait_ms, 100);
         QVERIFY2(same_place(third, first), "the highlight did not wrap round to the first match");
+    }
+
+    // "全选" selects the line holding the current match: the match still shows, in a
+    // colour of its own between the selection's and the highlight's, and the selected text
+    // becomes the X11 primary selection like any other selection.
+    void select_all_keeps_the_match_visible_and_sets_the_primary_selection()
+    {
+        const QRect area = view->area_below_menu_bar();
+        QVERIFY(session->click(main_window,
+                               area.center() - session->window_geometry(main_window).topLeft()));
+        QVERIFY(session->type_text(QStringLiteral("  one needle two")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(session->type_text(QStringLiteral("three")));
+
+        const QString find_window = open_find_window();
+        QVERIFY2(!find_window.isEmpty(), "no find window");
+        QVERIFY2(session->activate(find_window), session->last_error());
+        QVERIFY(session->type_text(QStringLiteral("needle")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QRect match;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         match = highlight_on_screen(find_window);
+                         return !match.isEmpty();
+                     },
+                     wait_ms, 100),
+                 "no highlight after Return");
+
+        QVERIFY2(session->activate(main_window), session->last_error());
+        QVERIFY2(view->choose(1, 0, wait_ms), view->last_error());
+        // "one " left of the match is selected once its colour is no longer white.
+        const QRect before_match(match.left() - match.width() / 2, match.top(), match.width() / 3,
+                                 match.height());
+        QImage screen;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         screen = session->grab_screen();
+                         return !same_colour(commonest_colour(screen, before_match), "#ffffff");
+                     },
+                     wait_ms, 100),
+                 "nothing selected after 全选");
+        const QRgb selected = commonest_colour(screen, before_match);
+        const QRgb shown_match = commonest_colour(screen, match);
+        const QRgb highlight = QColor(QStringLiteral("#cde8ff")).rgb() & 0xffffff;
+        QVERIFY2(shown_match != selected && shown_match != highlight &&
+                     !same_colour(shown_match, "#ffffff"),
+                 qPrintable(QStringLiteral("match %1, selection %2")
+                                .arg(colour_name(shown_match), colour_name(selected))));
+        const auto between = [](int value, int a, int b) {
+            return value >= qMin(a, b) && value <= qMax(a, b);
+        };
+        QVERIFY(between(qRed(shown_match), qRed(selected), qRed(highlight)) &&
+                between(qGreen(shown_match), qGreen(selected), qGreen(highlight)) &&
+                between(qBlue(shown_match), qBlue(selected), qBlue(highlight)));
+        const QString screenshot = qEnvironmentVariable("EDITOR_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QVERIFY(screen.save(screenshot, "PNG"));
+
+        QByteArray primary;
+        QVERIFY(session->run_tool(
+            QStringLiteral("xclip"),
+            {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")},
+            &primary));
+        QCOMPARE(QString::fromUtf8(primary), QStringLiteral("one needle two\nthree"));
     }
 };
 

@@ -12,7 +12,7 @@ namespace {
 // One decoration as the test reads it: which format, and the layout indexes it covers.
 struct Part
 {
-    char kind;  // 's' selected, 'h' highlighted, 'p' preedit
+    char kind;  // 's' selected, 'h' highlighted, 'b' both, 'p' preedit
     int start;
     int length;
     friend bool operator==(const Part &, const Part &) = default;
@@ -23,6 +23,7 @@ DecorationStyle test_style()
     DecorationStyle style;
     style.selected.setBackground(Qt::blue);
     style.highlighted.setBackground(Qt::yellow);
+    style.selected_highlighted.setBackground(Qt::green);
     style.preedit.setFontUnderline(true);
     return style;
 }
@@ -31,9 +32,10 @@ QList<Part> parts_of(const LineDecorations &decorations, const DecorationStyle &
 {
     QList<Part> parts;
     for (const QTextLayout::FormatRange &f : decorations.formats) {
-        const char kind = f.format == style.selected      ? 's'
-                          : f.format == style.highlighted ? 'h'
-                                                          : 'p';
+        const char kind = f.format == style.selected               ? 's'
+                          : f.format == style.highlighted          ? 'h'
+                          : f.format == style.selected_highlighted ? 'b'
+                                                                   : 'p';
         parts.append({kind, f.start, f.length});
     }
     return parts;
@@ -57,26 +59,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("preedit_at");
         QTest::addColumn<QList<Part>>("parts");
-        QTest::addColumn<char>("line_end_box");  // 's', 'h' or 0
+        QTest::addColumn<char>("line_end_box");  // 's', 'h', 'b' or 0
         const QList<TextRange> none;
         QTest::newRow("nothing") << none << none << 0 << -1 << QList<Part>{} << char(0);
         QTest::newRow("selection in UTF-16 indexes after a pair")
-            << QList<TextRange>{{{2, 1}, {2, 3}}} << none << 0 << -1
-            << QList<Part>{{'s', 1, 3}} << char(0);
+            << QList<TextRange>{{{2, 1}, {2, 3}}} << none << 0 << -1 << QList<Part>{{'s', 1, 3}}
+            << char(0);
         QTest::newRow("selection from the line above, over the line end")
-            << QList<TextRange>{{{1, 1}, {3, 0}}} << none << 0 << -1
-            << QList<Part>{{'s', 0, 8}} << 's';
-        QTest::newRow("highlight first, selection drawn over it")
+            << QList<TextRange>{{{1, 1}, {3, 0}}} << none << 0 << -1 << QList<Part>{{'s', 0, 8}}
+            << 's';
+        QTest::newRow("highlight first, selection over it, the overlap blended")
             << QList<TextRange>{{{2, 2}, {2, 4}}} << QList<TextRange>{{{2, 0}, {2, 6}}} << 0 << -1
-            << QList<Part>{{'h', 0, 7}, {'s', 3, 2}} << char(0);
+            << QList<Part>{{'h', 0, 7}, {'s', 3, 2}, {'b', 3, 2}} << char(0);
+        QTest::newRow("match inside a larger selection stays visible")
+            << QList<TextRange>{{{1, 0}, {3, 1}}} << QList<TextRange>{{{2, 1}, {2, 3}}} << 0 << -1
+            << QList<Part>{{'h', 1, 3}, {'s', 0, 8}, {'b', 1, 3}} << 's';
+        QTest::newRow("selected and highlighted line end: blended box")
+            << QList<TextRange>{{{2, 5}, {3, 0}}} << QList<TextRange>{{{2, 6}, {3, 0}}} << 0 << -1
+            << QList<Part>{{'h', 7, 1}, {'s', 6, 2}, {'b', 7, 1}} << 'b';
         QTest::newRow("highlighted line end") << none << QList<TextRange>{{{2, 6}, {3, 0}}} << 0
                                               << -1 << QList<Part>{{'h', 7, 1}} << 'h';
         QTest::newRow("preedit shifts what follows it")
             << QList<TextRange>{{{2, 3}, {2, 5}}} << none << 0 << 2
             << QList<Part>{{'s', 7, 2}, {'p', 2, 3}} << char(0);
         QTest::newRow("layout from index 4: ranges before it start at 0")
-            << QList<TextRange>{{{2, 0}, {2, 4}}} << none << 4 << -1
-            << QList<Part>{{'s', 0, 1}} << char(0);
+            << QList<TextRange>{{{2, 0}, {2, 4}}} << none << 4 << -1 << QList<Part>{{'s', 0, 1}}
+            << char(0);
         QTest::newRow("selection on another line: nothing")
             << QList<TextRange>{{{3, 0}, {3, 2}}} << none << 0 << -1 << QList<Part>{} << char(0);
     }
@@ -105,6 +113,50 @@ private Q_SLOTS:
         if (line_end_box == 's')
             QCOMPARE(decorations.line_end_box, std::optional(style.selected.background()));
         else if (line_end_box == 'h')
+            QCOMPARE(decorations.line_end_box, std::optional(style.highlighted.background()));
+        else if (line_end_box == 'b')
+            QCOMPARE(decorations.line_end_box,
+                     std::optional(style.selected_highlighted.background()));
+        else
+            QVERIFY(!decorations.line_end_box);
+    }
+
+    void text_that_takes_no_room_shows_a_box_data()
+    {
+        QTest::addColumn<QList<TextRange>>("selected");
+        QTest::addColumn<QList<TextRange>>("highlighted");
+        QTest::addColumn<char>("box");
+        const QList<TextRange> none;
+        QTest::newRow("selected, line end not")
+            << QList<TextRange>{{{2, 0}, {2, 1}}} << none << 's';
+        QTest::newRow("highlighted") << none << QList<TextRange>{{{2, 0}, {2, 1}}} << 'h';
+        QTest::newRow("neither") << none << none << char(0);
+    }
+
+    // A line of one zero-width space: when selected or highlighted it shows the box that a
+    // selected line end shows.
+    void text_that_takes_no_room_shows_a_box()
+    {
+        QFETCH(QList<TextRange>, selected);
+        QFETCH(QList<TextRange>, highlighted);
+        QFETCH(char, box);
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("x\n\u200B\ny"));
+        ColumnMap columns(buffer);
+        RangeSet selection;
+        for (const TextRange &r : selected)
+            selection.add(r);
+        RangeSet highlight;
+        for (const TextRange &r : highlighted)
+            highlight.add(r);
+        LayoutSpan span{2, 0, 1, true, -1, 0};
+        span.takes_no_room = true;
+        const DecorationStyle style = test_style();
+        const LineDecorations decorations =
+            line_decorations(span, columns, selection, highlight, style);
+        if (box == 's')
+            QCOMPARE(decorations.line_end_box, std::optional(style.selected.background()));
+        else if (box == 'h')
             QCOMPARE(decorations.line_end_box, std::optional(style.highlighted.background()));
         else
             QVERIFY(!decorations.line_end_box);

@@ -346,8 +346,9 @@ private:
             QTest::mouseClick(reference->viewport(), Qt::LeftButton, Qt::NoModifier, theirs);
         }
         // QPlainTextEdit takes any later click near this point as a triple-click until its
-        // timer has run out in the event loop; the area counts the time itself.
-        QTest::qWait(double_click_interval_ms + 20);
+        // timer has run out in the event loop; the area counts the time itself. The wait is
+        // well past the interval, so that a loaded machine still lets the timer run out.
+        QTest::qWait(5 * double_click_interval_ms);
         if (triple)
             return {QStringLiteral("triple-click") + where, Intended::none};
         const QString line_clicked = area->buffer().line_text(p.line);

@@ -251,6 +251,33 @@ private Q_SLOTS:
         QCOMPARE(area->buffer().line_count(), 20000);
         QCOMPARE(area->buffer().line_text(17), QStringLiteral(" "));
     }
+
+    void line_of_zero_width_characters_shows_its_selection_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("zero-width space") << QStringLiteral("\u200B");
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF");
+        QTest::newRow("Mongolian vowel separator") << QStringLiteral("\u180E\u180E");
+    }
+
+    // Selected, a line of characters that take no room still shows something selected.
+    void line_of_zero_width_characters_shows_its_selection()
+    {
+        QFETCH(QString, line);
+        area->set_text(QStringLiteral("a\n") + line + QStringLiteral("\nb"));
+        area->clear_selection();
+        area->add_selection({2, 0}, {2, int(line.toUcs4().size())});
+        area->set_cursor_position({1, 0});
+        const QRect row = area->cursor_rect({2, 0});
+        const QImage image = area->viewport()->grab().toImage();
+        const QColor selected = area->palette().color(QPalette::Active, QPalette::Highlight);
+        int marked = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                marked += image.pixelColor(x, y) == selected;
+        }
+        QVERIFY2(marked >= 3 * row.height(), qPrintable(QString::number(marked)));
+    }
 };
 
 QTEST_MAIN(TextAreaSelectionTest)
