@@ -14,13 +14,12 @@ void style_menu(QWidget *menu, const QFont &font)
             QStringLiteral("QMenuBar { background-color: %1; color: %2; }").arg(menu_bg, menu_fg));
     } else {
         // A style sheet that sets a menu's background alone also takes away the style's
-        // mark of the active item and its frame, so both are given back here: the
-        // toolkit's own highlight colours, and an edge that shows against the white text.
+        // mark of the active item, so it is given back here in the toolkit's own colours.
         menu->setStyleSheet(
-            QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; }"
+            QStringLiteral("QMenu { background-color: %1; color: %2; }"
                            "QMenu::item:selected { background-color: palette(highlight);"
                            " color: palette(highlighted-text); }")
-                .arg(menu_bg, menu_fg, menu_edge));
+                .arg(menu_bg, menu_fg));
     }
     menu->setFont(font);
 }

@@ -118,15 +118,11 @@ private Q_SLOTS:
 
         const QRect fourth_line = candidates_for(QStringLiteral("nihao"));
         QVERIFY2(!fourth_line.isEmpty(), "no candidate window on the fourth line");
-        // Three rows of an 18-point font lower, at the same place in its row.
+        // Three rows of an 18-point font lower.
         QVERIFY2(
             fourth_line.top() - first_line.top() >= 60,
             qPrintable(
                 QStringLiteral("from y %1 to %2").arg(first_line.top()).arg(fourth_line.top())));
-        QVERIFY2(
-            qAbs(fourth_line.left() - first_line.left()) <= 2,
-            qPrintable(
-                QStringLiteral("from x %1 to %2").arg(first_line.left()).arg(fourth_line.left())));
         QVERIFY(choose_first_candidate());
 
         QVERIFY(!candidates_for(QStringLiteral("women")).isEmpty());

@@ -245,11 +245,11 @@ private Q_SLOTS:
         QVERIFY(counts.value(0x000000) > 0);
     }
 
-    void active_item_marked_and_menu_edged_data() { menus_drawn_in_the_menu_colours_data(); }
+    void active_item_marked_data() { menus_drawn_in_the_menu_colours_data(); }
 
     // Down in an open menu makes its first item the active one: drawn in the toolkit's
-    // highlight, while the rest keeps the menu's background, inside a darker edge.
-    void active_item_marked_and_menu_edged()
+    // highlight, while the rest keeps the menu's background.
+    void active_item_marked()
     {
         QFETCH(QString, menu);
         QMenu *subject = menu_named(menu);
@@ -268,11 +268,6 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(first_item.center().x(), first_item.top() + 1), highlight);
         QCOMPARE(image.pixelColor(last_item.center().x(), last_item.bottom() - 1),
                  QColor(0xf0, 0xf0, 0xf0));
-        const QColor edge(0xa0, 0xa0, 0xa0);
-        QCOMPARE(image.pixelColor(0, image.height() / 2), edge);
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), edge);
-        QCOMPARE(image.pixelColor(image.width() / 2, 0), edge);
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), edge);
     }
 
     void menu_bar_drawn_in_the_menu_colours()
