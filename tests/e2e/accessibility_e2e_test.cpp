@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window_role");
         QTest::addColumn<QString>("window_name");
         QTest::addColumn<QString>("entry_name");
-        QTest::newRow("find window") << 1 << 1 << QStringLiteral("frame") << QStringLiteral("查找")
+        QTest::newRow("find window") << 1 << 1 << QStringLiteral("dialog") << QStringLiteral("查找")
                                      << QStringLiteral("查找:");
         QTest::newRow("family dialog") << 2 << 0 << QStringLiteral("dialog")
                                        << QStringLiteral("选择字体")

@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(entry);
         QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("查找:"));
         QAccessibleInterface *window = accessible(editor->find_window);
-        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->role(), QAccessible::Dialog);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("查找"));
         editor->find_window->close();
     }

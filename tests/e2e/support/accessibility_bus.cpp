@@ -2,21 +2,8 @@
 
 namespace {
 
-constexpr int stop_timeout_ms = 5000;
-
 // Where Debian installs the launcher; it is not on the PATH.
 const char *const launcher_program = "/usr/libexec/at-spi-bus-launcher";
-
-void stop(QProcess *process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(stop_timeout_ms)) {
-        process->kill();
-        process->waitForFinished(stop_timeout_ms);
-    }
-}
 
 }  // namespace
 
@@ -24,8 +11,7 @@ AccessibilityBus::AccessibilityBus(XSession &session) : session(session) {}
 
 AccessibilityBus::~AccessibilityBus()
 {
-    stop(launcher.get());
-    stop(session_bus.get());
+    XSession::stop(launcher.get());
 }
 
 bool AccessibilityBus::fail(const QString &message)
@@ -38,26 +24,13 @@ bool AccessibilityBus::start(int timeout_ms)
 {
     if (!runtime_folder.isValid())
         return fail(QStringLiteral("no runtime folder"));
-    session_bus = std::make_unique<QProcess>();
-    session_bus->setStandardErrorFile(QProcess::nullDevice());
-    session_bus->start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-    QByteArray address;
-    const bool reported = XSession::wait_until(
-        [&] {
-            session_bus->waitForReadyRead(10);
-            address += session_bus->readAllStandardOutput();
-            return address.contains('\n') || session_bus->state() == QProcess::NotRunning;
-        },
-        timeout_ms, 0);
-    if (!reported || !address.contains('\n'))
+    const QString address = session_bus.start(session.environment(), timeout_ms);
+    if (address.isEmpty())
         return fail(QStringLiteral("dbus-daemon reported no address"));
 
     // An inherited accessibility bus address would lead the programs past the session's own.
     session.remove_variable(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    session.set_variable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                         QString::fromUtf8(address.trimmed()));
+    session.set_variable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     session.set_variable(QStringLiteral("XDG_RUNTIME_DIR"), runtime_folder.path());
     session.set_variable(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/session_bus.h"
 #include "support/x_session.h"
 
 #include <QByteArray>
@@ -35,7 +36,7 @@ private:
 
     XSession &session;
     QTemporaryDir runtime_folder;
-    std::unique_ptr<QProcess> session_bus;
+    SessionBus session_bus;
     std::unique_ptr<QProcess> launcher;
     QByteArray error_text;
 };

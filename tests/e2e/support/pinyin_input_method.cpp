@@ -7,17 +7,6 @@ namespace {
 
 constexpr int stop_timeout_ms = 5000;
 
-void stop(QProcess *process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(stop_timeout_ms)) {
-        process->kill();
-        process->waitForFinished(stop_timeout_ms);
-    }
-}
-
 }  // namespace
 
 PinyinInputMethod::~PinyinInputMethod()
@@ -28,8 +17,7 @@ PinyinInputMethod::~PinyinInputMethod()
                          stop_timeout_ms);
         daemon->waitForFinished(stop_timeout_ms);
     }
-    stop(daemon.get());
-    stop(bus.get());
+    XSession::stop(daemon.get());
 }
 
 bool PinyinInputMethod::fail(const QString &message)
@@ -40,26 +28,10 @@ bool PinyinInputMethod::fail(const QString &message)
 
 bool PinyinInputMethod::start_bus(int timeout_ms)
 {
-    bus = std::make_unique<QProcess>();
-    bus->setProcessEnvironment(session.environment());
-    bus->setStandardErrorFile(QProcess::nullDevice());
-    bus->start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1")});
-    if (!bus->waitForStarted(timeout_ms))
-        return fail(QStringLiteral("dbus-daemon did not start"));
-    QByteArray address;
-    const bool reported = XSession::wait_until(
-        [&] {
-            bus->waitForReadyRead(10);
-            address += bus->readAllStandardOutput();
-            return address.contains('\n') || bus->state() == QProcess::NotRunning;
-        },
-        timeout_ms, 0);
-    if (!reported || !address.contains('\n'))
+    const QString address = bus.start(session.environment(), timeout_ms);
+    if (address.isEmpty())
         return fail(QStringLiteral("dbus-daemon reported no address"));
-    session.set_variable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                         QString::fromLatin1(address.trimmed()));
+    session.set_variable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/session_bus.h"
 #include "support/x_session.h"
 
 #include <QByteArray>
@@ -39,7 +40,7 @@ private:
 
     XSession &session;
     QTemporaryDir home;
-    std::unique_ptr<QProcess> bus;
+    SessionBus bus;
     std::unique_ptr<QProcess> daemon;
     QByteArray error_text;
 };

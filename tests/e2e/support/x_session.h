@@ -86,9 +86,11 @@ public:
     // What went wrong last, for QVERIFY2.
     const char *last_error() const { return error_text.constData(); }
 
+    // Ends a process politely, then by force; nothing when it is not running.
+    static void stop(QProcess *process);
+
 private:
     bool fail(const QString &message);
-    void stop(QProcess *process);
 
     std::unique_ptr<QProcess> xvfb;
     std::unique_ptr<QProcess> window_manager_process;
