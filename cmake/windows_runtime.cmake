@@ -48,3 +48,12 @@ add_custom_target(editor_windows_runtime ALL
         ${editor_runtime_dir}/styles
     COMMENT "Copying the libraries that the programs load into bin/"
     VERBATIM)
+
+# Qt's Chinese texts beside the test programs too, where the program looks for them.
+if(EXISTS ${editor_qt_translation})
+    add_custom_command(TARGET editor_windows_runtime POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${editor_runtime_dir}/translations
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_qt_translation}
+            ${editor_runtime_dir}/translations
+        VERBATIM)
+endif()

@@ -153,9 +153,14 @@ private Q_SLOTS:
         QCOMPARE(cancel.seen.size(), 1);
         const FileDialogAnswer::Seen &dialog = cancel.seen.first();
         QCOMPARE(dialog.accept_mode, saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        // Qt's own dialog, used here, matches "*.*" literally: "所有文件" is "*" for it.
-        QCOMPARE(dialog.name_filters, (QStringList{QStringLiteral("文本文件 (*.txt)"),
-                                                   QStringLiteral("所有文件 (*)")}));
+#ifdef Q_OS_WIN
+        // Windows' own dialog lists every file under "*.*".
+        const QString all_files = QStringLiteral("所有文件 (*.*)");
+#else
+        // Qt's own dialog matches "*.*" literally: "所有文件" is "*" for it.
+        const QString all_files = QStringLiteral("所有文件 (*)");
+#endif
+        QCOMPARE(dialog.name_filters, (QStringList{QStringLiteral("文本文件 (*.txt)"), all_files}));
         QCOMPARE(dialog.selected_name_filter, QStringLiteral("文本文件 (*.txt)"));
         // Opening adds ".txt" by a rule of its own, only where the typed name is missing.
         QCOMPARE(dialog.default_suffix, saving ? QStringLiteral("txt") : QString());

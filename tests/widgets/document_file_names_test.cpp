@@ -87,6 +87,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, opened);
+#ifdef Q_OS_WIN
+        if (opened != QStringLiteral("file ") + typed + u'\n')
+            QSKIP("Windows' own dialog adds the .txt there; Qt's, which stands in for it here, "
+                  "asks for an existing file");
+#endif
         FileDialogAnswer answer(FileDialogAnswer::Typed{folder->path(), typed});
         editor->open_file();
         QCOMPARE(answer.accepted, 1);
@@ -105,6 +110,10 @@ private Q_SLOTS:
 
     void each_file_type_lists_its_files()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Windows' own dialog lists dotless names under \"*.*\"; Qt's, which stands in "
+              "for it here, does not");
+#endif
         QStringList text_files;
         QStringList all_files;
         QTimer poll;

@@ -79,6 +79,11 @@ private Q_SLOTS:
     {
         QFETCH(int, command);
         QFETCH(QStringList, texts);
+#ifdef Q_OS_WIN
+        if (command != 0)
+            QSKIP("Windows' own file dialog is no Qt widget to read; the package's end-to-end "
+                  "run drives it");
+#endif
         const std::function<void()> commands[] = {[this] { editor->exit_editor(); },
                                                   [this] { editor->open_file(); },
                                                   [this] { editor->save_file(); }};
