@@ -109,6 +109,7 @@ void TextArea::select_ranges(const QList<TextRange> &ranges)
     }
     d->anchor.reset();
     ++d->selection_version;
+    d->update_primary_selection_later();
 }
 
 void TextArea::clear_selection()
