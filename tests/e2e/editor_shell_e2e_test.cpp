@@ -68,15 +68,27 @@ private:
         QVERIFY(session->key(QStringLiteral("Return")));
     }
 
-    // Waits for the exit question and gives it the keyboard.
-    void wait_for_question()
+    void choose_exit() { choose_last_item(20); }
+
+    // Chooses "退出" and gives the question the keyboard. Under load a key can reach the
+    // menu before it takes the keyboard; the menu is then closed and tried again.
+    void open_exit_question()
     {
-        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QString question;
+        for (int attempt = 0; attempt < 3 && question.isEmpty(); ++attempt) {
+            choose_exit();
+            if (QTest::currentTestFailed())
+                return;
+            question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms / 3);
+            if (question.isEmpty()) {
+                session->key(QStringLiteral("Escape"));
+                session->key(QStringLiteral("Escape"));
+                session->activate(window);
+            }
+        }
         QVERIFY2(!question.isEmpty(), session->last_error());
         QVERIFY2(session->activate(question), session->last_error());
     }
-
-    void choose_exit() { choose_last_item(20); }
 
 private Q_SLOTS:
     void init()
@@ -294,8 +306,7 @@ private Q_SLOTS:
 
     void exit_with_ok_ends_the_program()
     {
-        choose_exit();
-        wait_for_question();
+        open_exit_question();
         if (QTest::currentTestFailed())
             return;
         QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
@@ -306,8 +317,7 @@ private Q_SLOTS:
 
     void exit_with_escape_keeps_the_program()
     {
-        choose_exit();
-        wait_for_question();
+        open_exit_question();
         if (QTest::currentTestFailed())
             return;
         QVERIFY(session->key(QStringLiteral("Escape")));
