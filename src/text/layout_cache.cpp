@@ -1,7 +1,6 @@
 #include "text/layout_cache.h"
 
 #include "text/display_text.h"
-#include "text/line_chunks.h"
 #include "text/scroll_units.h"
 #include "text/text_buffer.h"
 
@@ -39,7 +38,10 @@ template <typename Cache> void keys_follow(Cache &cache, const TextEdit &edit)
 
 LayoutCache::LayoutCache(const TextBuffer &buffer, const ScrollUnits &units, const QWidget *area,
                          QWidget *viewport)
-    : buffer_(buffer), units_(units), area_(area), viewport_(viewport)
+    : buffer_(buffer), units_(units), area_(area), viewport_(viewport),
+      chunk_starts_(buffer, [this](int line, int from, int target) {
+          return row_start_holding(line, from, target);
+      })
 {}
 
 LayoutCache::~LayoutCache() = default;
@@ -51,10 +53,7 @@ int LayoutCache::text_width() const
 
 QTextLayout *LayoutCache::layout(LayoutKey key)
 {
-    if (layout_width_ != text_width()) {
-        forget();
-        layout_width_ = text_width();
-    }
+    follow_width();
     auto &entry = layouts_[key];
     if (!entry)
         entry = build(key);
@@ -64,32 +63,56 @@ QTextLayout *LayoutCache::layout(LayoutKey key)
 std::unique_ptr<QTextLayout> LayoutCache::build(LayoutKey key)
 {
     const QString &text = buffer_.line_text(key.line);
-    const int chunks = line_chunk_count(text.size());
-    const int from = line_chunk_start(text, key.chunk);
-    const int to = key.chunk + 1 >= chunks ? int(text.size()) : line_chunk_start(text, key.chunk + 1);
+    const int from = chunk_start(key.line, key.chunk);
+    const int to = chunk_end(key.line, key.chunk);
     auto layout = std::make_unique<QTextLayout>(display_text(QStringView(text).mid(from, to - from)),
                                                 area_->font(), viewport_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8 * QFontMetricsF(area_->font()).horizontalAdvance(QLatin1Char(' ')));
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
     if (preedit_at_) {
         if (const std::optional<Preedit> preedit = preedit_at_(key)) {
             layout->setPreeditArea(preedit->index, preedit->text);
             preedit_key_ = key;
         }
     }
-    layout->beginLayout();
+    lay_out_rows(*layout);
+    return layout;
+}
+
+void LayoutCache::lay_out_rows(QTextLayout &layout) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(8 * QFontMetricsF(area_->font()).horizontalAdvance(QLatin1Char(' ')));
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
     // Rows stand at whole pixels so that scrolling by rows and painting agree.
     int y = 0;
-    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
-        row.setLineWidth(layout_width_);
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(text_width());
         row.setPosition(QPointF(0, y));
         y += std::max(1, qCeil(row.height()));
     }
-    layout->endLayout();
-    return layout;
+    layout.endLayout();
+}
+
+std::optional<int> LayoutCache::row_start_holding(int line, int from, int target) const
+{
+    const QString &text = buffer_.line_text(line);
+    // The text past the target decides where the row holding it ends, not where it
+    // starts, as long as another row follows it: so lay out a little past it, and more
+    // only when the row holding the target is the last.
+    for (qsizetype ahead = 256; ahead <= 16 * line_chunk_size; ahead *= 2) {
+        const qsizetype to = std::min(text.size(), target + ahead);
+        QTextLayout layout(display_text(QStringView(text).mid(from, to - from)), area_->font(),
+                           viewport_);
+        lay_out_rows(layout);
+        const QTextLine row = layout.lineForTextPosition(target - from);
+        if (!row.isValid())
+            return std::nullopt;
+        if (to == text.size() || row.lineNumber() + 1 < layout.lineCount())
+            return from + row.textStart();
+    }
+    return std::nullopt;
 }
 
 void LayoutCache::drop_preedit_layout()
@@ -109,12 +132,47 @@ void LayoutCache::forget()
 {
     layouts_.clear();
     images_.clear();
+    chunk_starts_.forget();
 }
 
 void LayoutCache::follow(const TextEdit &edit)
 {
     keys_follow(layouts_, edit);
     keys_follow(images_, edit);
+    chunk_starts_.follow(edit);
+}
+
+void LayoutCache::follow_width()
+{
+    if (layout_width_ != text_width()) {
+        forget();
+        layout_width_ = text_width();
+    }
+}
+
+qsizetype LayoutCache::buffer_line_length(int line) const
+{
+    return buffer_.line_text(line).size();
+}
+
+int LayoutCache::chunk_start(int line, int chunk)
+{
+    follow_width();
+    return chunk_starts_.start(line, chunk);
+}
+
+int LayoutCache::chunk_end(int line, int chunk)
+{
+    follow_width();
+    return chunk_starts_.end(line, chunk);
+}
+
+int LayoutCache::chunk_of(int line, int index)
+{
+    if (buffer_.line_text(line).size() <= line_chunk_size)
+        return 0;
+    follow_width();
+    return chunk_starts_.chunk_of(line, index);
 }
 
 const QPixmap &LayoutCache::image(LayoutKey key, QTextLayout *layout, int height,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/chunk_starts.h"
+#include "text/line_chunks.h"
 #include "text/text_position.h"
 
 #include <QPixmap>
@@ -86,6 +88,13 @@ public:
     // Width the text wraps at.
     int text_width() const;
 
+    // The UTF-16 range of a line that a chunk's layout shows, and the chunk showing an
+    // index; they follow the rows, so they hold for the current width and font.
+    int chunk_count(int line) const { return line_chunk_count(buffer_line_length(line)); }
+    int chunk_start(int line, int chunk);
+    int chunk_end(int line, int chunk);
+    int chunk_of(int line, int index);
+
     // Scroll units and display rows.
     int unit_count() const;
     int unit_of(LayoutKey key) const;
@@ -108,5 +117,13 @@ private:
     int layout_width_ = -1;
     std::optional<LayoutKey> preedit_key_;
 
+    ChunkStarts chunk_starts_;
+
+    qsizetype buffer_line_length(int line) const;
+    // Drops everything laid out for another width.
+    void follow_width();
     std::unique_ptr<QTextLayout> build(LayoutKey key);
+    // Wraps the layout's text into rows at the text width.
+    void lay_out_rows(QTextLayout &layout) const;
+    std::optional<int> row_start_holding(int line, int from, int target) const;
 };

@@ -31,14 +31,3 @@ int line_chunk_start(QStringView line, int chunk)
         return nominal - 1;
     return nominal;
 }
-
-int line_chunk_of(QStringView line, int index)
-{
-    const int count = line_chunk_count(line.size());
-    int chunk = std::clamp(index / line_chunk_size, 0, count - 1);
-    if (chunk > 0 && index < line_chunk_start(line, chunk))
-        --chunk;
-    else if (chunk + 1 < count && index >= line_chunk_start(line, chunk + 1))
-        ++chunk;
-    return chunk;
-}

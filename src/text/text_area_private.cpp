@@ -1,6 +1,5 @@
 #include "text/text_area_private.h"
 
-#include "text/line_chunks.h"
 #include "text/text_area_accessible.h"
 
 #include <QAccessible>
@@ -22,28 +21,11 @@ TextPosition TextArea::Private::clamped_end(TextPosition p) const
     return p.line > buffer.line_count() ? buffer.end_of_text() : clamped(p);
 }
 
-int TextArea::Private::chunk_count(int line) const
-{
-    return line_chunk_count(text_of(line).size());
-}
-
-int TextArea::Private::chunk_start(int line, int chunk) const
-{
-    return line_chunk_start(text_of(line), chunk);
-}
-
-int TextArea::Private::chunk_end(int line, int chunk) const
-{
-    return chunk + 1 >= chunk_count(line) ? int(text_of(line).size())
-                                          : chunk_start(line, chunk + 1);
-}
-
 TextArea::Private::Location TextArea::Private::locate(TextPosition p)
 {
     p = clamped(p);
-    const QString &text = text_of(p.line);
     const int index = to_utf16(p.line, p.column);
-    const int chunk = text.size() > line_chunk_size ? line_chunk_of(text, index) : 0;
+    const int chunk = layouts.chunk_of(p.line, index);
     return {p.line, chunk, index - chunk_start(p.line, chunk)};
 }
 

@@ -103,9 +103,9 @@ struct TextArea::Private
     TextPosition clamped(TextPosition p) const { return buffer.clamped_to_last_line(p); }
     // Clamps a range end, which may stand after the terminating line feed.
     TextPosition clamped_end(TextPosition p) const;
-    int chunk_count(int line) const;
-    int chunk_start(int line, int chunk) const;
-    int chunk_end(int line, int chunk) const;
+    int chunk_count(int line) const { return layouts.chunk_count(line); }
+    int chunk_start(int line, int chunk) { return layouts.chunk_start(line, chunk); }
+    int chunk_end(int line, int chunk) { return layouts.chunk_end(line, chunk); }
     Location locate(TextPosition p);
     TextPosition position_of(int line, int chunk, int index);
 

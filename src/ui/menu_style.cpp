@@ -14,12 +14,14 @@ void style_menu(QWidget *menu, const QFont &font)
             QStringLiteral("QMenuBar { background-color: %1; color: %2; }").arg(menu_bg, menu_fg));
     } else {
         // A style sheet that sets a menu's background alone also takes away the style's
-        // mark of the active item, so it is given back here in the toolkit's own colours.
+        // mark of the active item and the menu's frame, so they are given back here: the
+        // toolkit's own highlight colours, and a grey line that shows the menu's edge
+        // against the white text.
         menu->setStyleSheet(
-            QStringLiteral("QMenu { background-color: %1; color: %2; }"
+            QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; }"
                            "QMenu::item:selected { background-color: palette(highlight);"
                            " color: palette(highlighted-text); }")
-                .arg(menu_bg, menu_fg));
+                .arg(menu_bg, menu_fg, menu_edge));
     }
     menu->setFont(font);
 }

@@ -12,5 +12,7 @@ inline constexpr QLatin1String initial_highlight_bg("#cde8ff");
 
 inline constexpr QLatin1String menu_bg("#f0f0f0");
 inline constexpr QLatin1String menu_fg("#000000");
+// The line around drop-down and pop-up menus, Windows' own menu border.
+inline constexpr QLatin1String menu_edge("#a0a0a0");
 inline constexpr QLatin1String insertion_cursor_color("#0078d7");
 inline constexpr QLatin1String error_fg("#d13438");

@@ -204,10 +204,10 @@ private Q_SLOTS:
         return {first, last};
     }
 
-    // The active item of a drop-down menu shows: under the pointer, and after Down on the
-    // item below it. Its colour is the toolkit's highlight, so only its difference from the
-    // menu's background is asserted.
-    void active_menu_item_is_highlighted()
+    // A drop-down menu shows its edge, and its active item under the pointer and after
+    // Down on the item below it. The item's colour is the toolkit's highlight, so only its
+    // difference from the menu's background is asserted.
+    void menu_shows_its_edge_and_active_item()
     {
         const QImage image = settled_window_image();
         const int top = inner_top(image);
@@ -227,6 +227,7 @@ private Q_SLOTS:
         int edge = origin.x() + 20;
         while (edge > 0 && same_colour(screen.pixel(edge, origin.y() + top + 20), "#f0f0f0"))
             --edge;
+        QCOMPARE(colour_name(screen.pixel(edge, origin.y() + top + 20)), QStringLiteral("#a0a0a0"));
         const QPoint pointer(20, top + 12);
         QVERIFY(session->move_pointer(window, pointer));
         const QPoint probe(edge + 3, origin.y() + pointer.y());

@@ -102,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(r, (RowRef{1, wrapped - 1}));
     }
 
-    // A long line is one unit per chunk; each chunk's layout holds that chunk's text only.
+    // A long line is one unit per chunk; each chunk's layout holds that chunk's text only,
+    // from the row that holds its nominal start.
     void long_line_is_laid_out_by_chunks()
     {
         const QString line = QString(3000, u'x');
@@ -110,7 +111,11 @@ private Q_SLOTS:
         QCOMPARE(f.cache.unit_count(), 5);
         QCOMPARE(f.cache.key_of_unit(2), (LayoutKey{2, 1}));
         QCOMPARE(f.cache.unit_of({3, 0}), 4);
-        QCOMPARE(f.cache.unit_layout(3)->text().size(), 3000 - 2 * 1024);
+        const int last_start = f.cache.chunk_start(2, 2);
+        QCOMPARE(f.cache.unit_layout(3)->text().size(), 3000 - last_start);
+        const int row = f.cache.unit_layout(2)->lineAt(0).textLength();
+        QVERIFY(last_start <= 2 * 1024 && 2 * 1024 < last_start + row);
+        QCOMPARE(last_start % row, 0);
     }
 
     void width_change_builds_again()

@@ -1,3 +1,4 @@
+#include "text/layout_cache.h"
 #include "text/text_area.h"
 #include "text_area_test_support.h"
 
@@ -6,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -15,6 +17,24 @@ class TextAreaLongLineTest : public QObject
 
 private:
     std::unique_ptr<TextArea> area;
+
+    QList<int> row_starts_of_whole(const QString &line) const
+    {
+        QTextLayout whole(line, area->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(
+            8 * QFontMetricsF(area->font()).horizontalAdvance(QLatin1Char(' ')));
+        whole.setTextOption(option);
+        whole.beginLayout();
+        QList<int> starts;
+        for (QTextLine row = whole.createLine(); row.isValid(); row = whole.createLine()) {
+            row.setLineWidth(area->viewport()->width() - 2 * LayoutCache::side_margin);
+            starts << row.textStart();
+        }
+        whole.endLayout();
+        return starts;
+    }
 
 private Q_SLOTS:
     void init()
@@ -152,6 +172,32 @@ private Q_SLOTS:
         press(area.get(), QKeySequence::SelectNextChar);
         const char32_t expected = char32_t(model.toUcs4()[3001]);
         QCOMPARE(area->selected_text(), QString::fromUcs4(&expected, 1));
+    }
+
+    // The rows the user steps through with Down and Home start where one layout of the
+    // whole line, at the area's font and width, starts them: chunking never shows.
+    void long_lines_wrap_as_if_laid_out_whole_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1,500 characters of words") << QStringLiteral("word ").repeated(300);
+        QTest::newRow("Chinese without spaces") << QStringLiteral("我们的编辑器").repeated(500);
+        QTest::newRow("no break anywhere") << QStringLiteral("x").repeated(5000);
+        QTest::newRow("tabs, Chinese and emoji")
+            << QStringLiteral("a\tb 中文 \U0001F600 ").repeated(600);
+    }
+
+    void long_lines_wrap_as_if_laid_out_whole()
+    {
+        QFETCH(QString, line);
+        area->set_text(line + QStringLiteral("\nnext"));
+        area->set_cursor_position({1, 0});
+        QList<int> shown;
+        while (area->cursor_position().line == 1 && shown.size() < 1000) {
+            press(area.get(), QKeySequence::MoveToStartOfLine);
+            shown << area->buffer().utf16_index(1, area->cursor_position().column);
+            press(area.get(), QKeySequence::MoveToNextLine);
+        }
+        QCOMPARE(shown, row_starts_of_whole(line));
     }
 
     void down_steps_through_every_row_of_a_long_line()
