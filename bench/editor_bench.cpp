@@ -11,6 +11,7 @@
 #include "idle_watch.h"
 #include "process_probes.h"
 #include "selection/trimmed_line_ranges.h"
+#include "text/line_chunks.h"
 #include "text/text_area.h"
 
 #include <QAccessible>
@@ -202,6 +203,25 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
                QTest::keyClick(editor.text_area, Qt::Key_X);
                paint_now(run.viewport());
            }));
+
+    // Deep in a long line, the rows before the caret are laid out from the start of its
+    // segment when the view first goes there; later keystrokes lay out only the chunks
+    // that an edit can move.
+    const qsizetype first_line = editor.text_area->buffer().line_text(1).size();
+    if (first_line > 4 * line_chunk_size) {
+        const TextPosition deep{1, int(first_line / 2) + chunks_per_segment / 2 * line_chunk_size};
+        QElapsedTimer jump;
+        jump.start();
+        editor.text_area->set_cursor_position(deep);
+        editor.text_area->ensure_visible(deep);
+        paint_now(run.viewport());
+        record(QStringLiteral("first view deep in the line"), double(jump.nsecsElapsed()) / 1e6);
+        record(QStringLiteral("keystroke and repaint deep in the line"),
+               median_ms(settings.runs * 4, [&] {
+                   QTest::keyClick(editor.text_area, Qt::Key_X);
+                   paint_now(run.viewport());
+               }));
+    }
 
     measure_screen_reader(settings, editor, figures, ours);
 
