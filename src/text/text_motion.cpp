@@ -5,14 +5,24 @@
 #include "text/grapheme_boundaries.h"
 #include "text/word_units.h"
 
+namespace {
+
+// The place that a boundary function of line text finds from p, inside p's line.
+TextPosition in_line(const TextBuffer &buffer, TextPosition p,
+                     qsizetype (*boundary)(QStringView, qsizetype))
+{
+    const qsizetype index = boundary(buffer.line_text(p.line), buffer.utf16_index(p.line, p.column));
+    return {p.line, buffer.column_of(p.line, int(index))};
+}
+
+}  // namespace
+
 TextPosition next_character(const TextBuffer &buffer, TextPosition p)
 {
     p = buffer.clamped_to_last_line(p);
     if (p.column >= buffer.line_length(p.line))
         return p.line < buffer.line_count() ? TextPosition{p.line + 1, 0} : p;
-    const QString &text = buffer.line_text(p.line);
-    const qsizetype next = next_grapheme_boundary(text, buffer.utf16_index(p.line, p.column));
-    return {p.line, buffer.column_of(p.line, int(next))};
+    return in_line(buffer, p, next_grapheme_boundary);
 }
 
 TextPosition previous_character(const TextBuffer &buffer, TextPosition p)
@@ -20,10 +30,7 @@ TextPosition previous_character(const TextBuffer &buffer, TextPosition p)
     p = buffer.clamped_to_last_line(p);
     if (p.column == 0)
         return p.line > 1 ? TextPosition{p.line - 1, buffer.line_length(p.line - 1)} : p;
-    const QString &text = buffer.line_text(p.line);
-    const qsizetype previous =
-        previous_grapheme_boundary(text, buffer.utf16_index(p.line, p.column));
-    return {p.line, buffer.column_of(p.line, int(previous))};
+    return in_line(buffer, p, previous_grapheme_boundary);
 }
 
 TextPosition previous_code_point(const TextBuffer &buffer, TextPosition p)
@@ -39,9 +46,7 @@ TextPosition next_word(const TextBuffer &buffer, TextPosition p)
     p = buffer.clamped_to_last_line(p);
     if (p.column >= buffer.line_length(p.line))
         return next_character(buffer, p);
-    const QString &text = buffer.line_text(p.line);
-    const qsizetype next = next_word_start(text, buffer.utf16_index(p.line, p.column));
-    return {p.line, buffer.column_of(p.line, int(next))};
+    return in_line(buffer, p, next_word_start);
 }
 
 TextPosition previous_word(const TextBuffer &buffer, TextPosition p)
@@ -49,9 +54,7 @@ TextPosition previous_word(const TextBuffer &buffer, TextPosition p)
     p = buffer.clamped_to_last_line(p);
     if (p.column == 0)
         return previous_character(buffer, p);
-    const QString &text = buffer.line_text(p.line);
-    const qsizetype previous = previous_word_start(text, buffer.utf16_index(p.line, p.column));
-    return {p.line, buffer.column_of(p.line, int(previous))};
+    return in_line(buffer, p, previous_word_start);
 }
 
 TextRange word_at(const TextBuffer &buffer, TextPosition p)

@@ -18,6 +18,14 @@ struct Part
     friend bool operator==(const Part &, const Part &) = default;
 };
 
+RangeSet range_set(const QList<TextRange> &ranges)
+{
+    RangeSet set;
+    for (const TextRange &r : ranges)
+        set.add(r);
+    return set;
+}
+
 DecorationStyle test_style()
 {
     DecorationStyle style;
@@ -99,12 +107,8 @@ private Q_SLOTS:
         TextBuffer buffer;
         buffer.set_text(QStringLiteral("xyz\na\U0001F600bcdef\nuvw"));
         ColumnMap columns(buffer);
-        RangeSet selection;
-        for (const TextRange &r : selected)
-            selection.add(r);
-        RangeSet highlight;
-        for (const TextRange &r : highlighted)
-            highlight.add(r);
+        const RangeSet selection = range_set(selected);
+        const RangeSet highlight = range_set(highlighted);
         const LayoutSpan span{2, from, 8, true, preedit_at, preedit_at >= 0 ? 3 : 0};
         const DecorationStyle style = test_style();
         const LineDecorations decorations =
@@ -143,12 +147,8 @@ private Q_SLOTS:
         TextBuffer buffer;
         buffer.set_text(QStringLiteral("x\n\u200B\ny"));
         ColumnMap columns(buffer);
-        RangeSet selection;
-        for (const TextRange &r : selected)
-            selection.add(r);
-        RangeSet highlight;
-        for (const TextRange &r : highlighted)
-            highlight.add(r);
+        const RangeSet selection = range_set(selected);
+        const RangeSet highlight = range_set(highlighted);
         LayoutSpan span{2, 0, 1, true, -1, 0};
         span.takes_no_room = true;
         const DecorationStyle style = test_style();

@@ -1,5 +1,6 @@
 #include "app/text_editor.h"
 #include "fonts/font_size.h"
+#include "support/active_dialog.h"
 #include "support/editor_fixture.h"
 #include "text/text_area.h"
 #include "ui/centred_placement.h"
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -27,32 +27,13 @@ class FontDialogTest : public QObject, private EditorFixture
     Q_OBJECT
 
     // Runs a font command; from inside its wait, once the dialog is the active window, the
-    // steps answer it. A watchdog closes a dialog that the steps leave open, so that a fault
-    // cannot hang the test.
+    // steps answer it.
     void with_dialog(Command command, const Steps &steps)
     {
-        bool answered = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || QApplication::activeWindow() != dialog)
-                return;
-            poll.stop();
-            answered = true;
-            steps(dialog);
-        });
-        poll.start(10);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [this] {
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (window != master.get())
-                    window->close();
-            QFAIL("the dialog was left open");
-        });
-        watchdog.start(5000);
-        (editor.get()->*command)();
-        QVERIFY(answered);
+        const ActiveDialogRun run =
+            with_active_dialog([&] { (editor.get()->*command)(); }, steps, master.get());
+        QVERIFY2(!run.left_open, "the dialog was left open");
+        QVERIFY(run.answered);
     }
 
     static QLineEdit *entry(QWidget *dialog) { return dialog->findChild<QLineEdit *>("entry"); }

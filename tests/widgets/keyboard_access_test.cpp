@@ -1,4 +1,5 @@
 #include "app/text_editor.h"
+#include "support/active_dialog.h"
 #include "text/text_area.h"
 
 #include <QAccessible>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -61,27 +61,14 @@ class KeyboardAccessTest : public QObject
     // and cancels it.
     void inspect_dialog(Command command, const std::function<void(QWidget *)> &check)
     {
-        bool seen = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || QApplication::activeWindow() != dialog)
-                return;
-            poll.stop();
-            seen = true;
-            check(dialog);
-            dialog->close();
-        });
-        poll.start(10);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
+        const ActiveDialogRun run = with_active_dialog(
+            [&] { (editor.get()->*command)(); },
+            [&](QWidget *dialog) {
+                check(dialog);
                 dialog->close();
-        });
-        watchdog.start(5000);
-        (editor.get()->*command)();
-        QVERIFY(seen);
+            },
+            master.get());
+        QVERIFY(run.answered);
     }
 
 private Q_SLOTS:

@@ -34,6 +34,25 @@ private:
         return editor->find_menu;
     }
 
+    // The menu as drawn, popped up over the shown main window; with `down`, after Down,
+    // and then its active item too. Null when a window did not show.
+    QImage popped_up(QMenu *menu, bool down, QAction **active = nullptr)
+    {
+        master->show();
+        if (!QTest::qWaitForWindowExposed(master.get()))
+            return {};
+        menu->popup(master->mapToGlobal(QPoint(100, 100)));
+        if (!QTest::qWaitForWindowExposed(menu))
+            return {};
+        if (down)
+            QTest::keyClick(menu, Qt::Key_Down);
+        if (active)
+            *active = menu->activeAction();
+        const QImage image = menu->grab().toImage();
+        menu->hide();
+        return image;
+    }
+
     // The items' texts, "-" for a separator.
     static QStringList item_texts(const QWidget *menu)
     {
@@ -222,16 +241,14 @@ private Q_SLOTS:
         QTest::newRow("find_menu") << "find_menu";
     }
 
+    // Most of a menu is its background, the rest black text, inside a grey edge that shows
+    // against the white text.
     void menus_drawn_in_the_menu_colours()
     {
         QFETCH(QString, menu);
         QMenu *subject = menu_named(menu);
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
-        subject->popup(master->mapToGlobal(QPoint(100, 100)));
-        QVERIFY(QTest::qWaitForWindowExposed(subject));
-        const QImage image = subject->grab().toImage();
-        subject->hide();
+        const QImage image = popped_up(subject, false);
+        QVERIFY(!image.isNull());
 
         // Most of the menu is its background; the rest is black text.
         QHash<QRgb, int> counts;
@@ -243,6 +260,11 @@ private Q_SLOTS:
         QVERIFY2(counts.value(background) > image.width() * image.height() / 2,
                  qPrintable(QColor(image.pixel(1, 1)).name()));
         QVERIFY(counts.value(0x000000) > 0);
+        const QColor edge(0xa0, 0xa0, 0xa0);
+        QCOMPARE(image.pixelColor(0, image.height() / 2), edge);
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), edge);
+        QCOMPARE(image.pixelColor(image.width() / 2, 0), edge);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), edge);
     }
 
     void active_item_marked_data() { menus_drawn_in_the_menu_colours_data(); }
@@ -253,14 +275,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, menu);
         QMenu *subject = menu_named(menu);
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
-        subject->popup(master->mapToGlobal(QPoint(100, 100)));
-        QVERIFY(QTest::qWaitForWindowExposed(subject));
-        QTest::keyClick(subject, Qt::Key_Down);
-        QCOMPARE(subject->activeAction(), subject->actions().front());
-        const QImage image = subject->grab().toImage();
-        subject->hide();
+        QAction *active = nullptr;
+        const QImage image = popped_up(subject, true, &active);
+        QVERIFY(!image.isNull());
+        QCOMPARE(active, subject->actions().front());
 
         const QRect first_item = subject->actionGeometry(subject->actions().front());
         const QRect last_item = subject->actionGeometry(subject->actions().back());
