@@ -25,8 +25,8 @@ int ChunkStarts::start(int line, int chunk)
     int known = chunk;
     while (known % chunks_per_segment != 0 && starts[size_t(known)] < 0)
         --known;
-    int previous = known % chunks_per_segment == 0 ? line_chunk_start(text, known)
-                                                   : starts[size_t(known)];
+    int previous =
+        known % chunks_per_segment == 0 ? line_chunk_start(text, known) : starts[size_t(known)];
     for (int k = known + 1; k <= chunk; ++k) {
         starts[size_t(k)] = found_start(line, k, previous);
         previous = starts[size_t(k)];

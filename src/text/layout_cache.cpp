@@ -65,8 +65,8 @@ std::unique_ptr<QTextLayout> LayoutCache::build(LayoutKey key)
     const QString &text = buffer_.line_text(key.line);
     const int from = chunk_start(key.line, key.chunk);
     const int to = chunk_end(key.line, key.chunk);
-    auto layout = std::make_unique<QTextLayout>(display_text(QStringView(text).mid(from, to - from)),
-                                                area_->font(), viewport_);
+    auto layout = std::make_unique<QTextLayout>(
+        display_text(QStringView(text).mid(from, to - from)), area_->font(), viewport_);
     if (preedit_at_) {
         if (const std::optional<Preedit> preedit = preedit_at_(key)) {
             layout->setPreeditArea(preedit->index, preedit->text);

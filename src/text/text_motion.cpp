@@ -11,7 +11,8 @@ namespace {
 TextPosition in_line(const TextBuffer &buffer, TextPosition p,
                      qsizetype (*boundary)(QStringView, qsizetype))
 {
-    const qsizetype index = boundary(buffer.line_text(p.line), buffer.utf16_index(p.line, p.column));
+    const qsizetype index =
+        boundary(buffer.line_text(p.line), buffer.utf16_index(p.line, p.column));
     return {p.line, buffer.column_of(p.line, int(index))};
 }
 

@@ -33,12 +33,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("expected");
-        QTest::newRow("no white space: the nominal place") << QStringLiteral("x").repeated(3 * c) << c;
+        QTest::newRow("no white space: the nominal place")
+            << QStringLiteral("x").repeated(3 * c) << c;
         QTest::newRow("just after the nearest space before")
-            << QStringLiteral("x").repeated(c - 10) + QLatin1Char(' ') + QStringLiteral("y").repeated(2 * c)
+            << QStringLiteral("x").repeated(c - 10) + QLatin1Char(' ') +
+                   QStringLiteral("y").repeated(2 * c)
             << c - 9;
         QTest::newRow("a space too far back is not used")
-            << QStringLiteral("x").repeated(c - 500) + QLatin1Char(' ') + QStringLiteral("y").repeated(2 * c)
+            << QStringLiteral("x").repeated(c - 500) + QLatin1Char(' ') +
+                   QStringLiteral("y").repeated(2 * c)
             << c;
         QTest::newRow("never inside a surrogate pair")
             << QStringLiteral("x") + QStringLiteral("\U0001F600").repeated(c) << c - 1;

@@ -18,13 +18,26 @@ class TextAreaLongLineTest : public QObject
 private:
     std::unique_ptr<TextArea> area;
 
+    // The row starts of the first line that the user steps through with Down and Home.
+    QList<int> shown_row_starts()
+    {
+        area->set_cursor_position({1, 0});
+        QList<int> shown;
+        while (area->cursor_position().line == 1 && shown.size() < 1000) {
+            press(area.get(), QKeySequence::MoveToStartOfLine);
+            shown << area->buffer().utf16_index(1, area->cursor_position().column);
+            press(area.get(), QKeySequence::MoveToNextLine);
+        }
+        return shown;
+    }
+
     QList<int> row_starts_of_whole(const QString &line) const
     {
         QTextLayout whole(line, area->font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTabStopDistance(
-            8 * QFontMetricsF(area->font()).horizontalAdvance(QLatin1Char(' ')));
+        option.setTabStopDistance(8 *
+                                  QFontMetricsF(area->font()).horizontalAdvance(QLatin1Char(' ')));
         whole.setTextOption(option);
         whole.beginLayout();
         QList<int> starts;
@@ -179,25 +192,38 @@ private Q_SLOTS:
     void long_lines_wrap_as_if_laid_out_whole_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::newRow("1,500 characters of words") << QStringLiteral("word ").repeated(300);
-        QTest::newRow("Chinese without spaces") << QStringLiteral("我们的编辑器").repeated(500);
-        QTest::newRow("no break anywhere") << QStringLiteral("x").repeated(5000);
+        QTest::addColumn<int>("typed_at");
+        QTest::addColumn<QString>("typed");
+        const QString words = QStringLiteral("word ").repeated(1000);
+        QTest::newRow("1,500 characters of words")
+            << QStringLiteral("word ").repeated(300) << -1 << QString();
+        QTest::newRow("Chinese without spaces")
+            << QStringLiteral("我们的编辑器").repeated(500) << -1 << QString();
+        QTest::newRow("no break anywhere") << QStringLiteral("x").repeated(5000) << -1 << QString();
         QTest::newRow("tabs, Chinese and emoji")
-            << QStringLiteral("a\tb 中文 \U0001F600 ").repeated(600);
+            << QStringLiteral("a\tb 中文 \U0001F600 ").repeated(600) << -1 << QString();
+        // Typing moves the rows after it: those laid out before must not stay.
+        QTest::newRow("words, typed into the third chunk")
+            << words << 2500 << QStringLiteral("xyzzy ");
+        QTest::newRow("words, typed just before a chunk's start")
+            << words << 1020 << QStringLiteral("abc");
+        QTest::newRow("no break anywhere, typed into the first chunk")
+            << QStringLiteral("x").repeated(5000) << 10 << QStringLiteral("yy");
     }
 
     void long_lines_wrap_as_if_laid_out_whole()
     {
         QFETCH(QString, line);
+        QFETCH(int, typed_at);
+        QFETCH(QString, typed);
         area->set_text(line + QStringLiteral("\nnext"));
-        area->set_cursor_position({1, 0});
-        QList<int> shown;
-        while (area->cursor_position().line == 1 && shown.size() < 1000) {
-            press(area.get(), QKeySequence::MoveToStartOfLine);
-            shown << area->buffer().utf16_index(1, area->cursor_position().column);
-            press(area.get(), QKeySequence::MoveToNextLine);
-        }
-        QCOMPARE(shown, row_starts_of_whole(line));
+        QCOMPARE(shown_row_starts(), row_starts_of_whole(line));
+        if (typed_at < 0)
+            return;
+        area->set_cursor_position({1, typed_at});
+        area->ensure_visible({1, typed_at});
+        QTest::keyClicks(area.get(), typed);
+        QCOMPARE(shown_row_starts(), row_starts_of_whole(area->buffer().line_text(1)));
     }
 
     void down_steps_through_every_row_of_a_long_line()
