@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int start_timeout_ms = 30000;
@@ -204,15 +206,26 @@ bool XSession::run_tool(const QString &program, const QStringList &arguments, QB
 
 QString XSession::wait_for_window(const QString &title_pattern, int timeout_ms)
 {
+    // xdotool gives up at once on an X error, as when another client's window (an input
+    // method's pop-up, say) goes away during the search; so it is asked again until the time
+    // is up.
+    QElapsedTimer clock;
+    clock.start();
     QByteArray output;
-    if (!run_tool(QStringLiteral("xdotool"),
-                  {QStringLiteral("search"), QStringLiteral("--sync"),
-                   QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title_pattern},
-                  &output, timeout_ms)) {
-        fail(QStringLiteral("no window titled ") + title_pattern);
-        return {};
-    }
-    return QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+    do {
+        const int left = std::max(1, timeout_ms - int(clock.elapsed()));
+        if (run_tool(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"),
+                      QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title_pattern},
+                     &output, left) &&
+            !output.trimmed().isEmpty())
+            return QString::fromLatin1(output)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .value(0);
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeout_ms);
+    fail(QStringLiteral("no window titled ") + title_pattern);
+    return {};
 }
 
 QStringList XSession::find_windows(const QString &title_pattern)
