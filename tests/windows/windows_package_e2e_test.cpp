@@ -185,6 +185,12 @@ private Q_SLOTS:
                           QStringLiteral("/ve"), QStringLiteral("/d"),
                           QStringLiteral("\"C:\\e2e\\print\\stand_in.exe\" \"%1\""),
                           QStringLiteral("/f")}));
+        // Wine's desktop process keeps the X display of the first program of its server,
+        // and the server outlives "reg" by a few seconds: the editor must not join it, or
+        // its windows go to a display that is not the session's.
+        // (-k fails when the server has already gone: that is fine.)
+        QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        QCOMPARE(QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-w")}), 0);
 
         session = std::make_unique<XSession>();
         QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
