@@ -14,6 +14,17 @@ namespace {
 
 // QString::startsWith and endsWith find no empty text in a null string, and an empty line
 // may be one; here every line holds the empty text at both ends.
+// The lines' sizes in UTF-16 units: their lengths in code points while none holds a
+// surrogate pair.
+std::vector<int> sizes_of(const std::vector<QString> &lines)
+{
+    std::vector<int> sizes;
+    sizes.reserve(lines.size());
+    for (const QString &line : lines)
+        sizes.push_back(int(line.size()));
+    return sizes;
+}
+
 bool starts_with(QStringView text, QStringView part)
 {
     return text.size() >= part.size() && text.first(part.size()) == part;
@@ -82,11 +93,8 @@ void TextBuffer::set_line_length(int line, int length)
 
 void TextBuffer::keep_every_line_length()
 {
-    if (!lengths_.empty())
-        return;
-    lengths_.reserve(lines_.size());
-    for (const QString &line : lines_)
-        lengths_.push_back(int(line.size()));
+    if (lengths_.empty())
+        lengths_ = sizes_of(lines_);
 }
 
 qint64 TextBuffer::character_count() const
@@ -276,10 +284,8 @@ TextPosition TextBuffer::insert(TextPosition position, const QString &text)
         std::vector<int> added_lengths;
         for (const QString &added_line : added)
             added_lengths.push_back(code_point_count(added_line));
-        for (size_t i = 0; i < added.size(); ++i) {
-            if (added_lengths[i] != added[i].size())
-                keep_every_line_length();
-        }
+        if (added_lengths != sizes_of(added))
+            keep_every_line_length();
         if (!lengths_.empty())
             lengths_.insert(lengths_.begin() + at.line, added_lengths.begin(), added_lengths.end());
         end = {at.line + int(added.size()), code_point_count(last_part)};
@@ -329,9 +335,8 @@ void TextBuffer::set_text(QString text)
     split_into_shared_lines(std::move(text), [&](QString &&line, int length) {
         if (!keep_lengths && length != line.size()) {
             keep_lengths = true;
+            lengths = sizes_of(lines);
             lengths.reserve(size_t(count));
-            for (const QString &before : lines)
-                lengths.push_back(int(before.size()));
         }
         if (keep_lengths)
             lengths.push_back(length);

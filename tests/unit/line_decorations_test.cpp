@@ -26,6 +26,32 @@ RangeSet range_set(const QList<TextRange> &ranges)
     return set;
 }
 
+// The decorations of a span of a text with the given selected and highlighted ranges.
+LineDecorations decorations_of(const QString &text, const LayoutSpan &span,
+                               const QList<TextRange> &selected,
+                               const QList<TextRange> &highlighted, const DecorationStyle &style)
+{
+    TextBuffer buffer;
+    buffer.set_text(text);
+    ColumnMap columns(buffer);
+    return line_decorations(span, columns, range_set(selected), range_set(highlighted), style);
+}
+
+// The box a table's letter names: s selected, h highlighted, b both, none without a letter.
+std::optional<QBrush> box_named(char letter, const DecorationStyle &style)
+{
+    switch (letter) {
+    case 's':
+        return style.selected.background();
+    case 'h':
+        return style.highlighted.background();
+    case 'b':
+        return style.selected_highlighted.background();
+    default:
+        return std::nullopt;
+    }
+}
+
 DecorationStyle test_style()
 {
     DecorationStyle style;
@@ -104,25 +130,12 @@ private Q_SLOTS:
         QFETCH(int, preedit_at);
         QFETCH(QList<Part>, parts);
         QFETCH(char, line_end_box);
-        TextBuffer buffer;
-        buffer.set_text(QStringLiteral("xyz\na\U0001F600bcdef\nuvw"));
-        ColumnMap columns(buffer);
-        const RangeSet selection = range_set(selected);
-        const RangeSet highlight = range_set(highlighted);
         const LayoutSpan span{2, from, 8, true, preedit_at, preedit_at >= 0 ? 3 : 0};
         const DecorationStyle style = test_style();
-        const LineDecorations decorations =
-            line_decorations(span, columns, selection, highlight, style);
+        const LineDecorations decorations = decorations_of(
+            QStringLiteral("xyz\na\U0001F600bcdef\nuvw"), span, selected, highlighted, style);
         QCOMPARE(parts_of(decorations, style), parts);
-        if (line_end_box == 's')
-            QCOMPARE(decorations.line_end_box, std::optional(style.selected.background()));
-        else if (line_end_box == 'h')
-            QCOMPARE(decorations.line_end_box, std::optional(style.highlighted.background()));
-        else if (line_end_box == 'b')
-            QCOMPARE(decorations.line_end_box,
-                     std::optional(style.selected_highlighted.background()));
-        else
-            QVERIFY(!decorations.line_end_box);
+        QCOMPARE(decorations.line_end_box, box_named(line_end_box, style));
     }
 
     void text_that_takes_no_room_shows_a_box_data()
@@ -144,22 +157,12 @@ private Q_SLOTS:
         QFETCH(QList<TextRange>, selected);
         QFETCH(QList<TextRange>, highlighted);
         QFETCH(char, box);
-        TextBuffer buffer;
-        buffer.set_text(QStringLiteral("x\n\u200B\ny"));
-        ColumnMap columns(buffer);
-        const RangeSet selection = range_set(selected);
-        const RangeSet highlight = range_set(highlighted);
         LayoutSpan span{2, 0, 1, true, -1, 0};
         span.takes_no_room = true;
         const DecorationStyle style = test_style();
         const LineDecorations decorations =
-            line_decorations(span, columns, selection, highlight, style);
-        if (box == 's')
-            QCOMPARE(decorations.line_end_box, std::optional(style.selected.background()));
-        else if (box == 'h')
-            QCOMPARE(decorations.line_end_box, std::optional(style.highlighted.background()));
-        else
-            QVERIFY(!decorations.line_end_box);
+            decorations_of(QStringLiteral("x\n\u200B\ny"), span, selected, highlighted, style);
+        QCOMPARE(decorations.line_end_box, box_named(box, style));
     }
 };
 
