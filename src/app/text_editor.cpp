@@ -102,6 +102,9 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
                                     ? 0
                                     : menu_bar->heightForWidth(initial_inner_size.width());
     master->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
+    // The caret stands in the text from the first moment, so that the first keys typed after
+    // start land there instead of going nowhere.
+    text_area->setFocus();
 }
 
 void TextEditor::create_layout(QWidget *inner_area)

@@ -3,6 +3,7 @@
 #include "document/document_file_dialog.h"
 #include "document/document_format.h"
 #include "document/document_loading.h"
+#include "document/failure_box.h"
 #include "text/text_area.h"
 
 #include <QMainWindow>
@@ -18,7 +19,9 @@ void TextEditor::open_file()
     const QString path = DocumentFileDialog(master, QFileDialog::AcceptOpen).ask();
     if (path.isEmpty())
         return;
-    load_document(*text_area, path);
+    FileFailure failure;
+    if (!load_document(*text_area, path, &failure))
+        show_failure(master, DocumentCommand::open, path, failure);
 }
 
 void TextEditor::save_file()
@@ -26,6 +29,8 @@ void TextEditor::save_file()
     const QString path = DocumentFileDialog(master, QFileDialog::AcceptSave).ask();
     if (path.isEmpty())
         return;
-    write_document_file(path,
-                        encode_document(text_area->buffer(), platform_line_ending()));
+    FileFailure failure;
+    if (!write_document_file(path, encode_document(text_area->buffer(), platform_line_ending()),
+                             &failure))
+        show_failure(master, DocumentCommand::save, path, failure);
 }

@@ -38,6 +38,22 @@ private:
 
 #endif
 
+namespace {
+
+// Why a write through Qt failed: the system's code, else Qt's own words.
+FileFailure failure_of(const QFileDevice &file)
+{
+    FileFailure why = FileFailure::last_system_error();
+    if (why.reason == FailureReason::system) {
+        if (file.error() == QFileDevice::ResourceError)
+            return {FailureReason::disk_full, {}};
+        why.system_text = file.errorString();
+    }
+    return why;
+}
+
+}  // namespace
+
 std::optional<QByteArray> read_document_file(const QString &path)
 {
     DocumentFileReader file(path);
@@ -68,54 +84,96 @@ namespace {
 // Writes over an existing regular file where the folder forbids the temporary file beside
 // it. The room for all the bytes is reserved before the first byte is written, so that a full
 // disk or a file size limit refuses the save with the old contents still intact.
-bool write_in_place(const QString &path, const QByteArray &bytes)
+bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &failure)
 {
+    const auto refuse = [&failure](FileFailure why) {
+        failure = std::move(why);
+        return false;
+    };
     // Read access too where allowed, for the C library's reservation where the file system
     // has none.
     const QByteArray name = QFile::encodeName(path);
     int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
         fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(FileFailure::last_system_error());
     const FileDescriptor file(fd);
-    if (file.get() < 0)
-        return false;
     struct stat status = {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if (!bytes.isEmpty() && ::posix_fallocate(file.get(), 0, off_t(bytes.size())) != 0)
-        return false;
+    if (::fstat(file.get(), &status) != 0)
+        return refuse(FileFailure::last_system_error());
+    if (!S_ISREG(status.st_mode))
+        return refuse({FailureReason::not_a_file, {}});
+    if (!bytes.isEmpty()) {
+        // posix_fallocate returns its error instead of setting errno.
+        if (const int error = ::posix_fallocate(file.get(), 0, off_t(bytes.size())); error != 0)
+            return refuse(FileFailure::from(system_error(error)));
+    }
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t count = ::pwrite(file.get(), bytes.constData() + done,
                                        size_t(bytes.size() - done), off_t(done));
         if (count < 0 && errno != EINTR)
-            return false;
+            return refuse(FileFailure::last_system_error());
         done += std::max<ssize_t>(count, 0);
     }
-    return ::ftruncate(file.get(), off_t(bytes.size())) == 0;
+    // A file system may report a lost write only when the data reaches the disk.
+    if (::ftruncate(file.get(), off_t(bytes.size())) != 0 || ::fdatasync(file.get()) != 0)
+        return refuse(FileFailure::last_system_error());
+    return true;
 }
 
 }  // namespace
 
 #endif
 
-bool write_document_file(const QString &path, const QByteArray &bytes)
+namespace {
+
+bool fail(FileFailure *failure, FileFailure why)
 {
+    if (failure != nullptr)
+        *failure = std::move(why);
+    return false;
+}
+
+// Why the target could not be opened for writing.
+FileFailure refusal_of(const QString &path, const QFileDevice &file)
+{
+    return visible_refusal(path).value_or(failure_of(file));
+}
+
+}  // namespace
+
+bool write_document_file(const QString &path, const QByteArray &bytes, FileFailure *failure)
+{
+    // Unbuffered, so that every write reaches the system at once and its error is seen.
     QSaveFile file(path);
 #ifdef Q_OS_LINUX
     // Qt's own fallback truncates the old file before writing, so a write that fails part-way
     // would leave neither the old contents nor the new.
-    if (!file.open(QIODevice::WriteOnly))
-        return write_in_place(path, bytes);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const FileFailure refused = refusal_of(path, file);
+        FileFailure in_place;
+        if (write_in_place(path, bytes, in_place))
+            return true;
+        // With no old file to write over, the folder's refusal is the reason.
+        return fail(failure, in_place.reason == FailureReason::not_found ? refused : in_place);
+    }
 #else
     // Writes in place only where the folder forbids the temporary file beside the target;
     // everywhere else the target is replaced only after the whole write succeeded.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(failure, refusal_of(path, file));
 #endif
-    if (file.write(bytes) != bytes.size()) {
+    // Qt 6.4's commit() ignores a failure of its last buffered write and then renames a short
+    // file over the old one, so every byte is written and flushed, and checked, before it.
+    if (file.write(bytes) != bytes.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
+        const FileFailure why = failure_of(file);
         file.cancelWriting();
-        return false;
+        return fail(failure, why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(failure, failure_of(file));
+    return true;
 }

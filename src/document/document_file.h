@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/file_failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,5 +13,7 @@ std::optional<QByteArray> read_document_file(const QString &path);
 
 // Replaces the file's contents with the bytes, or creates it. The old file stays intact
 // unless the whole write succeeded; a replaced file keeps its permissions, and a symbolic
-// link keeps pointing to its target, which receives the bytes.
-bool write_document_file(const QString &path, const QByteArray &bytes);
+// link keeps pointing to its target, which receives the bytes. When it fails, failure (if
+// given) says why.
+bool write_document_file(const QString &path, const QByteArray &bytes,
+                         FileFailure *failure = nullptr);

@@ -27,12 +27,19 @@ DocumentFileReader::DocumentFileReader(const QString &path) : handle_(std::make_
     // Non-blocking, so that opening a FIFO does not wait for a writer; the type is checked
     // on the opened file itself, so nothing can swap it in between.
     handle_->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle_->fd < 0) {
+        failure_ = FileFailure::last_system_error();
+        return;
+    }
     struct stat status = {};
-    if (handle_->fd >= 0 && (::fstat(handle_->fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    if (::fstat(handle_->fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        failure_ = S_ISDIR(status.st_mode) ? FileFailure{FailureReason::is_folder, {}}
+                                           : FileFailure{FailureReason::not_a_file, {}};
         ::close(handle_->fd);
         handle_->fd = -1;
+        return;
     }
-    size_ = handle_->fd >= 0 ? qint64(status.st_size) : 0;
+    size_ = qint64(status.st_size);
 }
 
 bool DocumentFileReader::is_open() const
@@ -44,8 +51,12 @@ qint64 DocumentFileReader::read(char *to, qint64 max)
 {
     for (;;) {
         const ssize_t count = ::read(handle_->fd, to, size_t(max));
-        if (count >= 0 || errno != EINTR)
-            return count < 0 ? -1 : qint64(count);
+        if (count >= 0)
+            return qint64(count);
+        if (errno != EINTR) {
+            failure_ = FileFailure::last_system_error();
+            return -1;
+        }
     }
 }
 
@@ -58,11 +69,21 @@ struct DocumentFileReader::Handle
 
 DocumentFileReader::DocumentFileReader(const QString &path) : handle_(std::make_unique<Handle>())
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        failure_ = !info.exists() ? FileFailure{FailureReason::not_found, {}}
+                   : info.isDir() ? FileFailure{FailureReason::is_folder, {}}
+                                  : FileFailure{FailureReason::not_a_file, {}};
         return;
+    }
     handle_->file.setFileName(path);
-    if (handle_->file.open(QIODevice::ReadOnly))
+    if (handle_->file.open(QIODevice::ReadOnly)) {
         size_ = handle_->file.size();
+        return;
+    }
+    failure_ = FileFailure::last_system_error();
+    if (failure_.reason == FailureReason::system)
+        failure_.system_text = handle_->file.errorString();
 }
 
 bool DocumentFileReader::is_open() const
@@ -72,7 +93,10 @@ bool DocumentFileReader::is_open() const
 
 qint64 DocumentFileReader::read(char *to, qint64 max)
 {
-    return handle_->file.read(to, max);
+    const qint64 count = handle_->file.read(to, max);
+    if (count < 0)
+        failure_ = {FailureReason::system, handle_->file.errorString()};
+    return count;
 }
 
 #endif

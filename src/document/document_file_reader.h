@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/file_failure.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -23,9 +25,12 @@ public:
     qint64 size() const { return size_; }
     // Reads up to max bytes into to: the number read, 0 at the end, -1 on a read error.
     qint64 read(char *to, qint64 max);
+    // Why the file could not be opened or the last read failed.
+    const FileFailure &failure() const { return failure_; }
 
 private:
     struct Handle;
     std::unique_ptr<Handle> handle_;
     qint64 size_ = 0;
+    FileFailure failure_;
 };

@@ -5,11 +5,11 @@
 
 #include <QScrollBar>
 
-bool load_document(TextArea &text_area, const QString &path)
+bool load_document(TextArea &text_area, const QString &path, FileFailure *failure)
 {
     // Read and decoded in full before the editing area is touched, so that a file that
     // cannot be read leaves the text as it was.
-    std::optional<QString> text = read_document_text(path);
+    std::optional<QString> text = read_document_text(path, document_piece_size, failure);
     if (!text)
         return false;
     text_area.set_text(std::move(*text));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/file_failure.h"
+
 #include <QString>
 
 class TextArea;
@@ -7,5 +9,5 @@ class TextArea;
 // What the open command does once its dialog has answered: reads and decodes the file in
 // full, then replaces the text of the editing area, leaves the caret at the end of the new
 // text and the view at its start. False, with the editing area untouched, when the file
-// cannot be read.
-bool load_document(TextArea &text_area, const QString &path);
+// cannot be read; failure (if given) then says why.
+bool load_document(TextArea &text_area, const QString &path, FileFailure *failure = nullptr);

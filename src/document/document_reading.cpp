@@ -40,13 +40,17 @@ void make_room(QString &text, qsizetype used, qsizetype units)
 
 }  // namespace
 
-std::optional<QString> read_document_text(const QString &path, qsizetype piece_size)
+std::optional<QString> read_document_text(const QString &path, qsizetype piece_size,
+                                          FileFailure *failure)
 {
     DocumentFileReader file(path);
-    if (!file.is_open())
-        return std::nullopt;
-    return decode_in_pieces([&](char *to, qint64 max) { return file.read(to, max); },
-                            file.size(), piece_size);
+    std::optional<QString> text;
+    if (file.is_open())
+        text = decode_in_pieces([&](char *to, qint64 max) { return file.read(to, max); },
+                                file.size(), piece_size);
+    if (!text && failure != nullptr)
+        *failure = file.failure();
+    return text;
 }
 
 std::optional<QString> decode_in_pieces(const std::function<qint64(char *, qint64)> &read,

@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QProcess>
 
-bool hand_over_for_printing(const NativePath &path)
+void hand_over_for_printing(const NativePath &path,
+                            const std::function<void(const PrintRefusal &)> &refused)
 {
     // CUPS prints a text file through a filter with one font, which draws Chinese as empty
     // boxes; a PDF of the same text carries every character in a font that has it. Should
@@ -16,16 +17,36 @@ bool hand_over_for_printing(const NativePath &path)
     const QString text_path = QFile::decodeName(QByteArray::fromStdString(path));
     const QString print_path = write_print_pdf(text_path).value_or(text_path);
 
-    // Started detached with an argument vector, never through a shell; "--" keeps a file
-    // name that starts with a dash from being read as an option. lp's messages are not ours
-    // to show.
-    QProcess lp;
-    lp.setProgram(QStringLiteral("lp"));
-    lp.setArguments({QStringLiteral("--"), print_path});
-    lp.setStandardInputFile(QProcess::nullDevice());
-    lp.setStandardOutputFile(QProcess::nullDevice());
-    lp.setStandardErrorFile(QProcess::nullDevice());
-    return lp.startDetached();
+    // Started with an argument vector, never through a shell; "--" keeps a file name that
+    // starts with a dash from being read as an option. lp only queues the job and ends at
+    // once, so its verdict arrives through the event loop without holding the user up; the
+    // process is left to end on its own should the program end first.
+    auto *lp = new QProcess;
+    lp->setProgram(QStringLiteral("lp"));
+    lp->setArguments({QStringLiteral("--"), print_path});
+    lp->setStandardInputFile(QProcess::nullDevice());
+    lp->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(lp, &QProcess::errorOccurred, lp, [lp, refused](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        PrintRefusal refusal;
+        refusal.no_print_program = true;
+        refused(refusal);
+        lp->deleteLater();
+    });
+    QObject::connect(lp, &QProcess::finished, lp,
+                     [lp, refused](int exit_code, QProcess::ExitStatus status) {
+                         if (exit_code != 0 || status != QProcess::NormalExit) {
+                             PrintRefusal refusal;
+                             refusal.message =
+                                 QString::fromLocal8Bit(lp->readAllStandardError())
+                                     .simplified()
+                                     .toStdString();
+                             refused(refusal);
+                         }
+                         lp->deleteLater();
+                     });
+    lp->start();
 }
 
 #endif

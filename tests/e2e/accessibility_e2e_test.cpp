@@ -121,12 +121,11 @@ private:
                last_focused_menu_item() == name;
     }
 
-    // Tab from a window where nothing has the focus.
-    void tab_into_editing_area()
+    // The editing area has the focus from the start.
+    void wait_for_editing_area_focus()
     {
-        QVERIFY(session->key(QStringLiteral("Tab")));
         QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
-                 "Tab did not reach the editing area");
+                 "the editing area does not have the focus");
     }
 
     // "编辑" → "全选" with the keyboard only: Alt to the menu bar, Right to "编辑", Down
@@ -211,21 +210,9 @@ private Q_SLOTS:
         QVERIFY2(survived, "the editor ended while a screen reader listened");
     }
 
-    void tab_and_shift_tab_reach_the_editing_area_data()
+    void editing_area_has_the_focus_at_start_and_takes_tab_as_a_character()
     {
-        QTest::addColumn<QString>("key");
-        QTest::newRow("Tab") << QStringLiteral("Tab");
-        QTest::newRow("Shift+Tab") << QStringLiteral("shift+Tab");
-    }
-
-    void tab_and_shift_tab_reach_the_editing_area()
-    {
-        QFETCH(QString, key);
-        QVERIFY(!editing_area_focused());
-        QVERIFY(session->key(key));
-        QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
-                 "the key did not reach the editing area");
-        // Inside, Tab is a character again.
+        wait_for_editing_area_focus();
         QVERIFY(session->key(QStringLiteral("Tab")));
         QCOMPARE(wait_for_text_events({{}, {}}),
                  QStringList({QStringLiteral("insert 0 1 \t"), QStringLiteral("caret 1")}));
@@ -235,7 +222,7 @@ private Q_SLOTS:
 
     void typing_and_deleting_send_their_changes_before_the_caret()
     {
-        tab_into_editing_area();
+        wait_for_editing_area_focus();
         reader->forget_events();
         QVERIFY(session->type_text(QStringLiteral("ab")));
         QVERIFY(session->key(QStringLiteral("BackSpace")));
@@ -252,7 +239,7 @@ private Q_SLOTS:
 
     void copy_paste_and_cut_send_their_changes()
     {
-        tab_into_editing_area();
+        wait_for_editing_area_focus();
         QVERIFY(session->type_text(QStringLiteral("ab")));
         QVERIFY(session->key(QStringLiteral("shift+Home")));
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
@@ -270,7 +257,7 @@ private Q_SLOTS:
 
     void select_all_by_keyboard_sends_one_selection_event_and_leaves_the_menu_bar()
     {
-        tab_into_editing_area();
+        wait_for_editing_area_focus();
         for (const char *line : {"one", "two", "three"}) {
             QVERIFY(session->type_text(QString::fromLatin1(line)));
             QVERIFY(session->key(QStringLiteral("Return")));
@@ -293,7 +280,7 @@ private Q_SLOTS:
 
     void current_find_match_is_read_with_its_background_colour()
     {
-        tab_into_editing_area();
+        wait_for_editing_area_focus();
         QVERIFY(session->type_text(QStringLiteral("one two")));
         QVERIFY(session->key(QStringLiteral("Return")));
         QVERIFY(session->type_text(QStringLiteral("two one")));

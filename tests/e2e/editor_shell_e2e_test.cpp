@@ -170,6 +170,26 @@ private Q_SLOTS:
             QVERIFY(after.save(screenshot, "PNG"));
     }
 
+    // Nobody clicks into the text first: the caret is there from the start.
+    void typing_at_once_lands_in_the_text()
+    {
+        const QString typed = QStringLiteral("typed at once 立即");
+        QVERIFY(session->type_text(typed));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        QByteArray copied;
+        XSession::wait_until(
+            [&] {
+                return session->run_tool(QStringLiteral("xclip"),
+                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard")},
+                                         &copied) &&
+                       !copied.isEmpty();
+            },
+            wait_ms, 100);
+        QCOMPARE(QString::fromUtf8(copied), typed);
+    }
+
     void right_click_posts_the_menu_at_the_pointer()
     {
         const QImage image = settled_window_image();

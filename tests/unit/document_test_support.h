@@ -3,6 +3,7 @@
 // Helpers for tests of document files that need the file system to refuse something.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTest>
@@ -40,6 +41,9 @@ inline int mkfifo(const char *, int)
 // Root ignores permission bits, so a refusal is made real by acting as an unprivileged user
 // while the scope lasts: real and effective ids both, since Qt asks access(), which checks
 // the real one. The saved id stays root, to come back. Without root the bits already apply.
+// The working directory moves to the root folder meanwhile: the test's own may lie in a
+// private folder that the unprivileged user cannot reach (a clone in root's home), and the
+// file dialogs start there.
 class UnprivilegedScope
 {
 public:
@@ -47,6 +51,8 @@ public:
     {
         if (geteuid() != 0)
             return;
+        old_directory_ = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral("/"));
         const passwd *nobody = getpwnam("nobody");
         if (nobody == nullptr || setresgid(nobody->pw_gid, nobody->pw_gid, 0) != 0 ||
             setresuid(nobody->pw_uid, nobody->pw_uid, 0) != 0)
@@ -59,10 +65,13 @@ public:
     {
         if (active_ && (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0))
             qFatal("cannot return to root");
+        if (!old_directory_.isEmpty())
+            QDir::setCurrent(old_directory_);
     }
 
 private:
     bool active_ = false;
+    QString old_directory_;
 };
 
 // Files written while the scope lasts cannot grow beyond the limit: a write past it fails

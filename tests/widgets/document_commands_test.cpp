@@ -50,18 +50,23 @@ private:
     QString path(const QString &name) const { return folder->filePath(name); }
     QString text() const { return editor->text_area->buffer().whole_text(); }
 
-    // Both return whether the dialog accepted the path.
-    bool open(const QString &chosen)
+    // The message boxes that the last open or save showed.
+    QList<FailureBoxAnswer::Shown> failures;
+
+    // Both return whether the dialog accepted the path. The hook runs once it has.
+    bool open(const QString &chosen, std::function<void()> on_accepted = {})
     {
-        FileDialogAnswer answer(chosen);
+        FileDialogAnswer answer(chosen, std::move(on_accepted));
         editor->open_file();
+        failures = answer.failures.shown;
         return answer.accepted == 1;
     }
 
-    bool save(const QString &chosen)
+    bool save(const QString &chosen, std::function<void()> on_accepted = {})
     {
-        FileDialogAnswer answer(chosen);
+        FileDialogAnswer answer(chosen, std::move(on_accepted));
         editor->save_file();
+        failures = answer.failures.shown;
         return answer.accepted == 1;
     }
 
@@ -241,37 +246,53 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path("bare")));
     }
 
-    void open_failure_changes_nothing_data()
+    void open_failure_changes_nothing_and_says_why_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("unreadable file") << QStringLiteral("secret.txt");
-        QTest::newRow("FIFO without a writer") << QStringLiteral("fifo.txt");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("unprivileged");
+        QTest::newRow("unreadable file")
+            << QStringLiteral("secret.txt") << QStringLiteral("拒绝访问") << true;
+        QTest::newRow("FIFO without a writer")
+            << QStringLiteral("fifo.txt") << QStringLiteral("这不是一个普通文件") << false;
+        QTest::newRow("file gone since the dialog closed")
+            << QStringLiteral("gone.txt") << QStringLiteral("找不到文件") << false;
     }
 
-    void open_failure_changes_nothing()
+    void open_failure_changes_nothing_and_says_why()
     {
         SKIP_WITHOUT_POSIX_FILES();
         QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QFETCH(bool, unprivileged);
         QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
         QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
         QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
+        QVERIFY(write_bytes(path(QStringLiteral("gone.txt")), "gone"));
         fill_editor();
         {
-            UnprivilegedScope unprivileged;
-            QVERIFY(open(path(name)));
+            std::optional<UnprivilegedScope> nobody;
+            if (unprivileged)
+                nobody.emplace();
+            QVERIFY(open(path(name), [this] { QFile::remove(path(QStringLiteral("gone.txt"))); }));
         }
         verify_editor_unchanged();
+        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("打开"), reason,
+                                      QDir::toNativeSeparators(path(name))),
+                 QString());
     }
 
     void refused_save_leaves_the_old_file_data()
     {
         QTest::addColumn<QFile::Permissions>("folder_permissions");
         QTest::addColumn<QString>("existing");
-        QTest::newRow("new file in a read-only folder") << open_folder << QString();
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("new file in a read-only folder")
+            << open_folder << QString() << QStringLiteral("拒绝访问");
         QTest::newRow("read-only file in a read-only folder")
-            << open_folder << QStringLiteral("old");
+            << open_folder << QStringLiteral("old") << QStringLiteral("拒绝访问");
         QTest::newRow("read-only file in a writable folder")
-            << shared_folder << QStringLiteral("old");
+            << shared_folder << QStringLiteral("old") << QStringLiteral("拒绝访问");
     }
 
     void refused_save_leaves_the_old_file()
@@ -279,6 +300,7 @@ private Q_SLOTS:
         SKIP_WITHOUT_POSIX_FILES();
         QFETCH(QFile::Permissions, folder_permissions);
         QFETCH(QString, existing);
+        QFETCH(QString, reason);
         QDir(folder->path()).mkdir(QStringLiteral("target"));
         const QString target_folder = path(QStringLiteral("target"));
         const QString target = target_folder + QStringLiteral("/file.txt");
@@ -298,6 +320,32 @@ private Q_SLOTS:
         QCOMPARE(QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (!existing.isNull())
             QCOMPARE(read_bytes(target), existing.toUtf8());
+        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"), reason,
+                                      QDir::toNativeSeparators(target)),
+                 QString());
+    }
+
+    void save_into_a_vanished_folder_says_so()
+    {
+        QDir(folder->path()).mkdir(QStringLiteral("vanishing"));
+        const QString target = path(QStringLiteral("vanishing/file.txt"));
+        fill_editor();
+        QVERIFY(save(target, [this] { QDir(path(QStringLiteral("vanishing"))).removeRecursively(); }));
+        verify_editor_unchanged();
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("vanishing"))));
+        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"),
+                                      QStringLiteral("找不到文件夹"),
+                                      QDir::toNativeSeparators(target)),
+                 QString());
+    }
+
+    void successful_commands_show_nothing()
+    {
+        fill_editor();
+        QVERIFY(save(path("saved.txt")));
+        QVERIFY(open(path("saved.txt")));
+        QCOMPARE(failures.size(), 0);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void save_failing_part_way_leaves_the_old_file()
@@ -316,6 +364,9 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("old.txt")});
         QCOMPARE(text().size(), (1 << 20) + 1);
+        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"),
+                                      QStringLiteral("文件太大")),
+                 QString());
     }
 
     void save_through_a_symbolic_link_keeps_the_link()

@@ -1,6 +1,7 @@
 #include "app/text_editor.h"
 #include "cups_pdf_printer.h"
 #include "support/editor_fixture.h"
+#include "support/failure_box_answer.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
 #include "unit/document_test_support.h"
@@ -174,38 +175,41 @@ private Q_SLOTS:
         QVERIFY(read_bytes(temporary_folder->filePath(pdfs.first())).startsWith("%PDF"));
     }
 
-    void missing_lp_shows_nothing_and_keeps_the_file()
+    void missing_lp_says_so_and_keeps_the_file()
     {
         QTemporaryDir empty_bin;
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(empty_bin.path()));
+        FailureBoxAnswer boxes;
         editor->text_area->set_text(QStringLiteral("kept"));
         editor->print_file();
         qputenv("PATH", path);
+        QTRY_COMPARE(boxes.shown.size(), 1);
+        QCOMPARE(failure_box_mismatch(boxes.shown, master.get(), QStringLiteral("打印"),
+                                      QStringLiteral("没有可以打印文本文件的程序")),
+                 QString());
         QCOMPARE(print_files().size(), 1);
         QCOMPARE(read_bytes(temporary_folder->filePath(print_files().first())),
                  QByteArray("kept\n"));
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("kept\n"));
     }
 
-    void stopped_server_shows_nothing_and_keeps_the_file()
+    void stopped_server_says_so_and_keeps_the_file()
     {
         printer.stop();
+        FailureBoxAnswer boxes;
         editor->text_area->set_text(QStringLiteral("unprinted"));
         editor->print_file();
         QCOMPARE(print_files().size(), 1);
         QCOMPARE(read_bytes(temporary_folder->filePath(print_files().first())),
                  QByteArray("unprinted\n"));
-        // Whatever lp does, it does detached; give it the time to fail.
-        QTest::qWait(1000);
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QWidgetList windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible())
-                windows.append(widget);
-        }
-        QCOMPARE(windows, QWidgetList{master.get()});
+        // lp's refusal arrives once it has ended, with its own words beside ours.
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, 30000);
+        QCOMPARE(failure_box_mismatch(boxes.shown, master.get(), QStringLiteral("打印"),
+                                      QStringLiteral("打印系统拒绝了打印请求（")),
+                 QString());
         QCOMPARE(print_files().size(), 1);
+        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("unprinted\n"));
     }
 };
 

@@ -81,17 +81,22 @@ struct EditorSession
     TextArea *area() const { return editor->text_area; }
     QString text() const { return area()->buffer().whole_text(); }
 
+    // The message boxes that the last open or save showed.
+    QList<FailureBoxAnswer::Shown> failures;
+
     // Both return whether the dialog accepted the path.
     bool open(const QString &path, std::function<void()> on_accepted = {})
     {
         FileDialogAnswer answer(path, std::move(on_accepted));
         editor->open_file();
+        failures = answer.failures.shown;
         return answer.accepted == 1;
     }
-    bool save(const QString &path)
+    bool save(const QString &path, std::function<void()> on_accepted = {})
     {
-        FileDialogAnswer answer(path);
+        FileDialogAnswer answer(path, std::move(on_accepted));
         editor->save_file();
+        failures = answer.failures.shown;
         return answer.accepted == 1;
     }
 

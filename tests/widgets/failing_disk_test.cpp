@@ -11,6 +11,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +26,10 @@ constexpr QFile::Permissions open_folder = closed_folder | QFile::WriteOther;
 class SmallDisk
 {
 public:
-    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    explicit SmallDisk(const QString &folder, const char *options = "size=64k,mode=0777")
+        : folder_(QFile::encodeName(folder))
     {
-        mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+        mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0;
     }
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
@@ -53,6 +55,26 @@ bool set_append_only(const QString &path, bool on)
     bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
     done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// Fills the file system of the folder until it refuses another byte, then gives back as many
+// whole blocks as fit in free_bytes. Returns whether that worked.
+bool fill_disk_leaving(const QString &folder, qint64 free_bytes)
+{
+    const QByteArray filler = QFile::encodeName(folder + QStringLiteral("/filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'f');
+    off_t size = 0;
+    for (ssize_t written; (written = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
+        size += written;
+    struct statvfs disk = {};
+    const bool filled = errno == ENOSPC && ::fstatvfs(fd, &disk) == 0;
+    const off_t given_back = off_t(free_bytes / qint64(disk.f_bsize) * qint64(disk.f_bsize));
+    const bool done = filled && given_back <= size && ::ftruncate(fd, size - given_back) == 0;
     ::close(fd);
     return done;
 }
@@ -109,21 +131,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stage");
         QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("reason");
+        const QString denied = QStringLiteral("拒绝访问");
+        const QString too_large = QStringLiteral("文件太大");
+        const QString full = QStringLiteral("磁盘已满");
         QTest::newRow("cannot create: new file in a read-only folder")
-            << QStringLiteral("read-only folder") << false;
-        QTest::newRow("cannot create: read-only file") << QStringLiteral("read-only file") << true;
-        QTest::newRow("write fails part-way") << QStringLiteral("size limit") << true;
+            << QStringLiteral("read-only folder") << false << denied;
+        QTest::newRow("cannot create: read-only file")
+            << QStringLiteral("read-only file") << true << denied;
+        QTest::newRow("write fails part-way") << QStringLiteral("size limit") << true << too_large;
         QTest::newRow("write fails part-way in a folder that forbids new files")
-            << QStringLiteral("size limit, read-only folder") << true;
-        QTest::newRow("final rename fails") << QStringLiteral("append-only file") << true;
-        QTest::newRow("disk full") << QStringLiteral("small disk") << true;
-        QTest::newRow("disk full, new file") << QStringLiteral("small disk") << false;
+            << QStringLiteral("size limit, read-only folder") << true << too_large;
+        QTest::newRow("final rename fails")
+            << QStringLiteral("append-only file") << true << denied;
+        QTest::newRow("disk full") << QStringLiteral("small disk") << true << full;
+        QTest::newRow("disk full, new file") << QStringLiteral("small disk") << false << full;
     }
 
     void failed_save_keeps_the_old_file()
     {
         QFETCH(QString, stage);
         QFETCH(bool, existing);
+        QFETCH(QString, reason);
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
         const QString target_folder = path(QStringLiteral("target"));
         const QString target = target_folder + QStringLiteral("/old file.txt");
@@ -165,6 +194,43 @@ private Q_SLOTS:
                  before);
         if (existing)
             QCOMPARE(read_bytes(target), old);
+        QCOMPARE(failure_box_mismatch(session->failures, session->master.get(),
+                                      QStringLiteral("保存"), reason, target),
+                 QString());
+    }
+
+    // Qt 6.4's QSaveFile::commit() reports success when its last buffered write fails, and
+    // puts the short file in place of the old one: small texts never fail in write().
+    void small_text_on_a_nearly_full_disk_keeps_the_old_file_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("1 byte") << 1;
+        QTest::newRow("8 KB") << 8 * 1024;
+        QTest::newRow("16 KB") << 16 * 1024;
+    }
+
+    void small_text_on_a_nearly_full_disk_keeps_the_old_file()
+    {
+        QFETCH(int, size);
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
+        const QString target_folder = path(QStringLiteral("target"));
+        SmallDisk disk(target_folder, "size=1m,mode=0777");
+        if (!disk.mounted())
+            QSKIP("no file system of our own can be mounted here");
+        const QString target = target_folder + QStringLiteral("/old file.txt");
+        const QByteArray old = QByteArray("old contents kept byte for byte\n").repeated(100);
+        QVERIFY(write_bytes(target, old));
+        QVERIFY(fill_disk_leaving(target_folder, size - 3));
+
+        // The saved text is the typed characters and the terminating line feed.
+        area()->set_text(QString(size - 1, u'n'));
+        QVERIFY(session->save(target));
+        QCOMPARE(read_bytes(target), old);
+        QCOMPARE(failure_box_mismatch(session->failures, session->master.get(),
+                                      QStringLiteral("保存"), QStringLiteral("磁盘已满"), target),
+                 QString());
+        QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old file.txt")}));
     }
 
     void save_in_a_folder_that_forbids_new_files_writes_in_place_data()
@@ -198,15 +264,18 @@ private Q_SLOTS:
     void print_with_an_unusable_temporary_folder_data()
     {
         QTest::addColumn<QString>("temporary_folder");
-        QTest::newRow("missing") << QStringLiteral("missing/folder");
-        QTest::newRow("read-only") << QStringLiteral("read-only");
-        QTest::newRow("a file, not a folder") << QStringLiteral("plain file");
-        QTest::newRow("full") << QStringLiteral("small disk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("missing/folder") << QStringLiteral("找不到文件夹");
+        QTest::newRow("read-only") << QStringLiteral("read-only") << QStringLiteral("拒绝访问");
+        QTest::newRow("a file, not a folder")
+            << QStringLiteral("plain file") << QStringLiteral("找不到文件夹");
+        QTest::newRow("full") << QStringLiteral("small disk") << QStringLiteral("磁盘已满");
     }
 
     void print_with_an_unusable_temporary_folder()
     {
         QFETCH(QString, temporary_folder);
+        QFETCH(QString, reason);
         const QString tmpdir = path(temporary_folder);
         std::optional<SmallDisk> disk;
         if (temporary_folder == QStringLiteral("read-only")) {
@@ -225,6 +294,7 @@ private Q_SLOTS:
         const StandInLp lp;
         const QByteArray old_tmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        FailureBoxAnswer boxes;
         {
             UnprivilegedScope nobody;
             session->editor->print_file();
@@ -233,6 +303,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(lp.arguments(), QByteArray());
         verify_editor_unchanged();
+        QCOMPARE(failure_box_mismatch(boxes.shown, session->master.get(), QStringLiteral("打印"),
+                                      reason),
+                 QString());
         // A print file that the full disk cut short may stay behind; nothing else does.
         if (temporary_folder == QStringLiteral("small disk")) {
             for (const QFileInfo &left : QDir(tmpdir).entryInfoList(QDir::Files | QDir::Hidden))

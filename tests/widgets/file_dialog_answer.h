@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/failure_box_answer.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -54,6 +56,8 @@ public:
     }
 
     QList<Seen> seen;
+    // The message boxes that the command showed after the dialog: its failures.
+    FailureBoxAnswer failures;
     // How many dialogs closed with a chosen path: a failure test proves nothing unless the
     // dialog let the path through.
     int accepted = 0;
@@ -66,8 +70,6 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
-            else
-                box->reject();
             return;
         }
         auto *dialog = qobject_cast<QFileDialog *>(modal);

@@ -78,7 +78,7 @@ private Q_SLOTS:
         editor = std::make_unique<TextEditor>(master.get());
         master->show();
         QVERIFY(QTest::qWaitForWindowActive(master.get()));
-        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), area());
     }
     void cleanup()
     {
@@ -94,10 +94,13 @@ private Q_SLOTS:
         QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier);
     }
 
+    // From a window where the focus has gone nowhere, as after a click on its frame.
     void tab_keys_reach_the_editing_area()
     {
         QFETCH(Qt::Key, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
+        area()->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
         press(key, modifiers);
         QTRY_VERIFY(area()->hasFocus());
         QCOMPARE(area()->buffer().whole_text(), QStringLiteral("\n"));
@@ -118,10 +121,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, from_text);
         area()->set_text(QStringLiteral(" one \ntwo"));
-        if (from_text) {
-            press(Qt::Key_Tab);
-            QTRY_VERIFY(area()->hasFocus());
-        }
+        if (!from_text)
+            area()->clearFocus();
         select_all_by_keyboard();
         QCOMPARE(area()->selected_text(), QStringLiteral("one\ntwo"));
         QTRY_COMPARE(QApplication::focusWidget(), area());

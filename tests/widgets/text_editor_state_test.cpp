@@ -227,15 +227,11 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->scrollbar->value(), editor->scrollbar->maximum());
     }
 
-    void no_widget_has_the_focus_at_start()
+    void editing_area_has_the_focus_at_start()
     {
         master->show();
         QVERIFY(QTest::qWaitForWindowActive(master.get()));
-        QCOMPARE(QApplication::focusWidget(), nullptr);
-
-        // A click into the text gives it the focus.
-        QTest::mouseClick(editor->text_area->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
-        QTRY_VERIFY(editor->text_area->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), editor->text_area);
         // Tab is typed, not taken for moving the focus on.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\t\n"));
