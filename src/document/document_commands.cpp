@@ -4,6 +4,7 @@
 #include "document/document_format.h"
 #include "document/document_loading.h"
 #include "document/failure_box.h"
+#include "document/open_progress.h"
 #include "text/text_area.h"
 
 #include <QMainWindow>
@@ -20,7 +21,12 @@ void TextEditor::open_file()
     if (path.isEmpty())
         return;
     FileFailure failure;
-    if (!load_document(*text_area, path, &failure))
+    OpenProgress progress(master, path);
+    const auto advance = [&progress](qint64 read, qint64 size) {
+        return progress.advance(read, size);
+    };
+    if (!load_document(*text_area, path, &failure, advance) &&
+        failure.reason != FailureReason::cancelled)
         show_failure(master, DocumentCommand::open, path, failure);
 }
 

@@ -1,15 +1,15 @@
 #include "document/document_loading.h"
 
-#include "document/document_reading.h"
 #include "text/text_area.h"
 
 #include <QScrollBar>
 
-bool load_document(TextArea &text_area, const QString &path, FileFailure *failure)
+bool load_document(TextArea &text_area, const QString &path, FileFailure *failure,
+                   const ReadProgress &progress)
 {
     // Read and decoded in full before the editing area is touched, so that a file that
     // cannot be read leaves the text as it was.
-    std::optional<QString> text = read_document_text(path, document_piece_size, failure);
+    std::optional<QString> text = read_document_text(path, document_piece_size, failure, progress);
     if (!text)
         return false;
     text_area.set_text(std::move(*text));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document_reading.h"
 #include "document/file_failure.h"
 
 #include <QString>
@@ -9,5 +10,7 @@ class TextArea;
 // What the open command does once its dialog has answered: reads and decodes the file in
 // full, then replaces the text of the editing area, leaves the caret at the end of the new
 // text and the view at its start. False, with the editing area untouched, when the file
-// cannot be read; failure (if given) then says why.
-bool load_document(TextArea &text_area, const QString &path, FileFailure *failure = nullptr);
+// cannot be read or the reading was stopped; failure (if given) then says why. progress is
+// told how the reading goes, as read_document_text says.
+bool load_document(TextArea &text_area, const QString &path, FileFailure *failure = nullptr,
+                   const ReadProgress &progress = {});

@@ -1,7 +1,9 @@
 #include "document/document_reading.h"
 
 #include "document/document_file_reader.h"
+#include "document/document_size_limit.h"
 #include "document/utf8_decoder.h"
+#include "platform/available_memory.h"
 #include "platform/huge_pages.h"
 
 #include <QByteArray>
@@ -41,15 +43,30 @@ void make_room(QString &text, qsizetype used, qsizetype units)
 }  // namespace
 
 std::optional<QString> read_document_text(const QString &path, qsizetype piece_size,
-                                          FileFailure *failure)
+                                          FileFailure *failure, const ReadProgress &progress)
 {
     DocumentFileReader file(path);
+    std::optional<FileFailure> stopped;
     std::optional<QString> text;
-    if (file.is_open())
-        text = decode_in_pieces([&](char *to, qint64 max) { return file.read(to, max); },
-                                file.size(), piece_size);
+    if (file.is_open()) {
+        DocumentSizeLimit limit(file.size(), available_memory());
+        if (!limit.fits_before_reading())
+            stopped = FileFailure{FailureReason::too_large, {}};
+        qint64 done = 0;
+        const auto read = [&](char *to, qint64 max) -> qint64 {
+            const qint64 count = file.read(to, max);
+            if (count > 0 && !limit.fits_after(to, count))
+                stopped = FileFailure{FailureReason::too_large, {}};
+            done += std::max<qint64>(count, 0);
+            if (!stopped && progress && !progress(done, file.size()))
+                stopped = FileFailure{FailureReason::cancelled, {}};
+            return stopped ? -1 : count;
+        };
+        if (!stopped)
+            text = decode_in_pieces(read, file.size(), piece_size);
+    }
     if (!text && failure != nullptr)
-        *failure = file.failure();
+        *failure = stopped.value_or(file.failure());
     return text;
 }
 

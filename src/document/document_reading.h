@@ -12,10 +12,16 @@
 // are never all held at the same time. Nothing when the file cannot be read. The text is
 // the same as decode_document gives for all the bytes. When it fails, failure (if given)
 // says why.
+//
+// A file that the editing area cannot hold (see DocumentSizeLimit) is refused as too large,
+// before reading where its size tells. progress, if given, is told after each piece how many
+// bytes of how many have been read, and stops the reading by returning false.
+using ReadProgress = std::function<bool(qint64 read, qint64 size)>;
 constexpr qsizetype document_piece_size = 256 * 1024;
 std::optional<QString> read_document_text(const QString &path,
                                           qsizetype piece_size = document_piece_size,
-                                          FileFailure *failure = nullptr);
+                                          FileFailure *failure = nullptr,
+                                          const ReadProgress &progress = {});
 
 // The same from any source of bytes: read(to, max) stores up to max bytes at to and returns
 // how many, 0 at the end, -1 on an error. The expected size only sets the first room.

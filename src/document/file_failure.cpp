@@ -60,6 +60,7 @@ QString reason_text(DocumentCommand command, const FileFailure &failure)
         return QStringLiteral("没有可以打印文本文件的程序");
     case FailureReason::print_refused:
         return QStringLiteral("打印系统拒绝了打印请求");
+    case FailureReason::cancelled:
     case FailureReason::system:
         break;
     }

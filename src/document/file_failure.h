@@ -20,6 +20,7 @@ enum class FailureReason {
     changed_while_read,
     no_print_program,
     print_refused,
+    cancelled,  // the user stopped it: nothing to tell
     system,  // only the system's own text says why
 };
 

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 // The editor as a citizen of a Linux desktop, seen through the window system: the toolkit's
 // dialogs in Chinese, every file openable, nothing kept between runs, options of the toolkit
 // ignored, the find window above its owner and font dialogs that cannot hide the program.
@@ -238,6 +240,57 @@ private Q_SLOTS:
             printed_pdf::first_page(printed, print_folder.filePath(QStringLiteral("printed"))),
             box);
         QVERIFY2(alike > 0.8, qPrintable(QString::number(alike)));
+    }
+
+    // A save onto a read-only disk tells why, in a box tied to the main window; its text is
+    // read back through the clipboard, where a message box copies itself on Ctrl+C.
+    void refused_save_shows_why()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray disk = QFile::encodeName(folder.path());
+        if (mount("tmpfs", disk.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+            QSKIP("no read-only file system of our own can be mounted here");
+        const auto unmount = qScopeGuard([&] { umount2(disk.constData(), MNT_DETACH); });
+        QVERIFY2(start(), session->last_error());
+        QVERIFY(session->type_text(QStringLiteral("unsaved words")));
+
+        const QString save_dialog = open_from_menu(file_menu, 2, QStringLiteral("^另存为$"));
+        QVERIFY2(!save_dialog.isEmpty(), "no save dialog titled 另存为");
+        QVERIFY(type_into_file_dialog(folder.path(), QStringLiteral("note.txt")));
+        const QString box = session->wait_for_window(QStringLiteral("^保存$"), wait_ms);
+        QVERIFY2(!box.isEmpty(), "no message box titled 保存");
+        QVERIFY(property(box, QStringLiteral("WM_TRANSIENT_FOR"))
+                    .endsWith(u'#' + QStringLiteral(" ") + hex_id(main_window)));
+        QVERIFY(property(box, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QStringLiteral("_NET_WM_STATE_MODAL")));
+        QVERIFY(session->activate(box));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        QByteArray copied;
+        XSession::wait_until(
+            [&] {
+                return session->run_tool(QStringLiteral("xclip"),
+                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard")},
+                                         &copied) &&
+                       copied.contains("note.txt");
+            },
+            wait_ms, 100);
+        const QString text = QString::fromUtf8(copied);
+        QVERIFY2(text.contains(QStringLiteral("无法保存“%1/note.txt”：").arg(folder.path())),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("拒绝访问")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("确定")), qPrintable(text));
+
+        // Return takes 确定; the editor goes on with its text.
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY2(XSession::wait_until(
+                     [&] { return session->find_windows(QStringLiteral("^保存$")).isEmpty(); },
+                     wait_ms, 100),
+                 "the box stayed open");
+        QVERIFY(session->editor_running());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // The find window is a dialog tied to the main window, so that a click into the text

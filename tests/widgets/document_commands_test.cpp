@@ -1,6 +1,10 @@
 #include "app/text_editor.h"
 #include "document/document_format.h"
+#include "document/document_loading.h"
+#include "document/document_size_limit.h"
+#include "document/open_progress.h"
 #include "file_dialog_answer.h"
+#include "platform/available_memory.h"
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
@@ -12,6 +16,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -337,6 +342,56 @@ private Q_SLOTS:
                                       QStringLiteral("找不到文件夹"),
                                       QDir::toNativeSeparators(target)),
                  QString());
+    }
+
+    // A sparse file larger than the memory the system has: refused from its size alone.
+    void file_larger_than_the_memory_is_refused()
+    {
+        const std::optional<qint64> available = available_memory();
+        if (!available)
+            QSKIP("the system does not say how much memory it has available");
+        const QString huge = path(QStringLiteral("huge.txt"));
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(*available * 2 / DocumentSizeLimit::memory_per_byte + (1 << 20)))
+            QSKIP("the file system takes no file that large");
+        file.close();
+        fill_editor();
+        QVERIFY(open(huge));
+        verify_editor_unchanged();
+        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("打开"),
+                                      QStringLiteral("文件太大"), QDir::toNativeSeparators(huge)),
+                 QString());
+        QFile::remove(huge);
+    }
+
+    // The dialog shows at once here; 取消 is chosen as soon as it is there.
+    void cancelled_open_keeps_the_text()
+    {
+        const QString big = path(QStringLiteral("big.txt"));
+        QVERIFY(write_bytes(big, QByteArray("line of a long file\n").repeated(1 << 20)));
+        fill_editor();
+        QString title;
+        QString label;
+        QTimer cancel;
+        cancel.callOnTimeout([&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            auto *button = dialog ? dialog->findChild<QPushButton *>() : nullptr;
+            if (button == nullptr || !title.isEmpty())
+                return;
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        cancel.start(0);
+        OpenProgress progress(master.get(), big, 0);
+        FileFailure failure;
+        QVERIFY(!load_document(*editor->text_area, big, &failure,
+                               [&](qint64 read, qint64 size) { return progress.advance(read, size); }));
+        QCOMPARE(failure.reason, FailureReason::cancelled);
+        verify_editor_unchanged();
+        QCOMPARE(title, QStringLiteral("打开"));
+        QCOMPARE(label, QStringLiteral("正在打开“big.txt”……"));
     }
 
     void successful_commands_show_nothing()
