@@ -151,6 +151,9 @@ struct TextArea::Private
     // What typing, pasting and input methods do: the selection goes, text goes in at the
     // caret.
     void replace_selection(const QString &text);
+    // What Return does: the selection goes, and a line break of the caret line's own kind
+    // goes in at the caret.
+    void insert_line_break();
     void update_primary_selection();
     // Once the current event is handled: a selection added range by range (the trimmed
     // select-all adds one per line) is joined into text once, not once per range.
