@@ -18,10 +18,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line_break");
         QTest::newRow("CR LF") << QStringLiteral("abc\r") << QStringLiteral("abc") << 3
                                << QStringLiteral("\r\n");
-        QTest::newRow("line feed") << QStringLiteral("abc") << QStringLiteral("abc") << 3
-                                   << QStringLiteral("\n");
-        QTest::newRow("only CR LF") << QStringLiteral("\r") << QString() << 0
-                                    << QStringLiteral("\r\n");
+        QTest::newRow("line feed")
+            << QStringLiteral("abc") << QStringLiteral("abc") << 3 << QStringLiteral("\n");
+        QTest::newRow("only CR LF")
+            << QStringLiteral("\r") << QString() << 0 << QStringLiteral("\r\n");
         QTest::newRow("empty") << QString() << QString() << 0 << QStringLiteral("\n");
         QTest::newRow("a lone CR inside the line is text")
             << QStringLiteral("a\rb") << QStringLiteral("a\rb") << 3 << QStringLiteral("\n");

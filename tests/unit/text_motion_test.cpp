@@ -110,8 +110,7 @@ private Q_SLOTS:
         QTest::newRow("start stays") << characters << TextPosition{1, 0} << TextPosition{1, 0};
         QTest::newRow("CR LF: line start to before the CR")
             << crlf << TextPosition{2, 0} << TextPosition{1, 2};
-        QTest::newRow("CR LF: a lone CR alone")
-            << crlf << TextPosition{3, 2} << TextPosition{3, 1};
+        QTest::newRow("CR LF: a lone CR alone") << crlf << TextPosition{3, 2} << TextPosition{3, 1};
     }
     void previous_code_point()
     {
@@ -286,8 +285,7 @@ private Q_SLOTS:
             << crlf << TextPosition{1, 9} << TextPosition{1, 2};
         QTest::newRow("inside a line of only CR LF: its start")
             << crlf << TextPosition{2, 1} << TextPosition{2, 0};
-        QTest::newRow("after a lone CR stays")
-            << crlf << TextPosition{3, 2} << TextPosition{3, 2};
+        QTest::newRow("after a lone CR stays") << crlf << TextPosition{3, 2} << TextPosition{3, 2};
         QTest::newRow("end of text: before the last CR")
             << crlf << TextPosition{4, 0} << TextPosition{3, 4};
         QTest::newRow("end of a line feed line stays")

@@ -247,8 +247,8 @@ private Q_SLOTS:
             << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\n")
             << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\r\n");
         QTest::newRow("typing where open leaves the caret, before a last CR")
-            << QByteArray("abc\r\ndef\r") << QStringList{"type:x"}
-            << QByteArray("abc\r\ndefx\r\n") << QByteArray("abc\r\ndefx\r\n");
+            << QByteArray("abc\r\ndef\r") << QStringList{"type:x"} << QByteArray("abc\r\ndefx\r\n")
+            << QByteArray("abc\r\ndefx\r\n");
         QTest::newRow("Return in a line feed line beside CR LF lines")
             << QByteArray("a\nb\r\n") << QStringList{"Ctrl+Home", "End", "Return"}
             << QByteArray("a\n\nb\r\n\n") << QByteArray("a\r\n\r\nb\r\n\r\n");
@@ -270,8 +270,7 @@ private Q_SLOTS:
                 continue;
             }
             const QKeyCombination combination = QKeySequence::fromString(key)[0];
-            QTest::keyClick(editor->text_area, combination.key(),
-                            combination.keyboardModifiers());
+            QTest::keyClick(editor->text_area, combination.key(), combination.keyboardModifiers());
         }
         QVERIFY(save(path("out.txt")));
         QCOMPARE(read_bytes(path("out.txt")),

@@ -142,7 +142,8 @@ private:
         QString expected = before;
         expected.insert(utf16_offset(before, offset), inserted);
         QVERIFY2(session->text() == expected, "the text is not the old one with the insertion");
-        const TextPosition after = area()->buffer().advanced({1, 0}, offset + term_length(inserted));
+        const TextPosition after =
+            area()->buffer().advanced({1, 0}, offset + term_length(inserted));
         QCOMPARE(area()->cursor_position(), caret_stop(area()->buffer(), after));
     }
 
@@ -202,9 +203,8 @@ private:
         const bool backwards = chance(50);
         const bool had_selection = area()->has_selection();
         const qint64 length = area()->buffer().character_count();
-        const bool at_edge = backwards
-                                 ? caret_offset() == 0
-                                 : area()->cursor_position() == last_caret_stop();
+        const bool at_edge =
+            backwards ? caret_offset() == 0 : area()->cursor_position() == last_caret_stop();
         QTest::keyClick(area(), backwards ? Qt::Key_Backspace : Qt::Key_Delete);
         const qint64 now = area()->buffer().character_count();
         QVERIFY(now <= length);
@@ -314,8 +314,7 @@ private:
         }
         if (!editor().find_matches.isEmpty()) {
             const FindMatch &current = editor().find_matches[editor().find_current_index];
-            QCOMPARE(area()->cursor_position(),
-                     caret_stop(area()->buffer(), current.start_pos));
+            QCOMPARE(area()->cursor_position(), caret_stop(area()->buffer(), current.start_pos));
         }
     }
 

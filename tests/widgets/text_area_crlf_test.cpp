@@ -159,8 +159,7 @@ private Q_SLOTS:
             << QStringLiteral("ab|c\r\nd") << QStringList{"Return", "type:x"}
             << QStringLiteral("ab\r\nx|c\r\nd");
         QTest::newRow("Return at the end of a CR LF line")
-            << QStringLiteral("abc|\r") << QStringList{"Return"}
-            << QStringLiteral("abc\r\n|\r");
+            << QStringLiteral("abc|\r") << QStringList{"Return"} << QStringLiteral("abc\r\n|\r");
         QTest::newRow("Return in a line feed line breaks it with a line feed")
             << QStringLiteral("ab|c\nd\r") << QStringList{"Return"}
             << QStringLiteral("ab\n|c\nd\r");
@@ -168,8 +167,7 @@ private Q_SLOTS:
             << QStringLiteral("a[b\nc|]d\r") << QStringList{"Return"}
             << QStringLiteral("a\r\n|d\r");
         QTest::newRow("Return after a lone CR inside a line feed line")
-            << QStringLiteral("a\r|b") << QStringList{"Return"}
-            << QStringLiteral("a\r\n|b");
+            << QStringLiteral("a\r|b") << QStringList{"Return"} << QStringLiteral("a\r\n|b");
 
         // A CR that no line feed follows.
         QTest::newRow("Right over a lone CR inside a line")
@@ -272,8 +270,8 @@ private Q_SLOTS:
         } else if (action == QLatin1String("drag")) {
             const QRect from = area->cursor_rect({1, 1});
             QTest::mousePress(viewport, Qt::LeftButton, {}, from.center());
-            QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewport, &move);
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
         } else {
