@@ -2,6 +2,7 @@
 
 #include "text/text_area_private.h"
 #include "text/text_edit_announcer.h"
+#include "text/text_motion.h"
 
 #include "text/text_area_accessible.h"
 
@@ -55,7 +56,7 @@ void TextArea::set_cursor_position(TextPosition position)
 {
     Private::Change change(d);
     d->anchor.reset();
-    d->cursor = d->clamped(position);
+    d->cursor = caret_stop(d->buffer, position);
     d->desired_x = -1;
     d->restart_blink();
 }

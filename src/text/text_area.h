@@ -30,9 +30,10 @@ public:
     TextBuffer &buffer();
     const TextBuffer &buffer() const;
 
-    // The insertion cursor. It never stands after the terminating line feed. Placing it
-    // from the program leaves the selection as it is; moving it with the keys or the mouse
-    // ends the selection.
+    // The insertion cursor. It never stands after the terminating line feed, nor between a
+    // CR and the line feed after it (placed there, it goes before the CR). Placing it from
+    // the program leaves the selection as it is; moving it with the keys or the mouse ends
+    // the selection.
     TextPosition cursor_position() const;
     void set_cursor_position(TextPosition position);
     // Scrolls the least amount that makes the position visible.

@@ -14,7 +14,7 @@
 void TextArea::Private::move_to(TextPosition p, bool extend)
 {
     Change change(this);
-    p = clamped(p);
+    p = caret_stop(buffer, p);
     if (extend) {
         if (!anchor) {
             const auto &ranges = selection.ranges();

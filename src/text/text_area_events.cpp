@@ -65,7 +65,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::SelectAll)) {
         d->anchor = TextPosition{1, 0};
         d->set_selection({{1, 0}, d->buffer.end_of_last_line()});
-        d->cursor = d->buffer.end_of_last_line();
+        d->cursor = caret_stop(d->buffer, d->buffer.end_of_last_line());
         d->update_primary_selection();
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // No undo history is kept.
@@ -73,7 +73,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->move_by(*motion);
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {
-        d->replace_selection(QStringLiteral("\n"));
+        d->insert_line_break();
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
             d->buffer.remove(previous_code_point(d->buffer, d->cursor), d->cursor);
@@ -126,7 +126,7 @@ void TextArea::mousePressEvent(QMouseEvent *event)
             const QString text = clipboard->text(QClipboard::Selection);
             if (!text.isEmpty()) {
                 d->clear_selection();
-                d->cursor = p;
+                d->cursor = caret_stop(d->buffer, p);
                 d->replace_selection(text);
             }
         }

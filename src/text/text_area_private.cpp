@@ -1,6 +1,8 @@
 #include "text/text_area_private.h"
 
+#include "text/line_ends.h"
 #include "text/text_area_accessible.h"
+#include "text/text_motion.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -109,7 +111,9 @@ void TextArea::Private::on_edit(const TextEdit &edit)
     if (top.unit >= layouts.unit_count())
         top = {layouts.unit_count() - 1, 0};
     top.row = std::min(top.row, layouts.row_count(top.unit) - 1);
-    cursor = clamped(moved_by_edit(cursor, edit, Gravity::right));
+    // Text that ends in a CR inserted before a line feed makes a CR LF: the caret stays out
+    // of it.
+    cursor = caret_stop(buffer, moved_by_edit(cursor, edit, Gravity::right));
     if (anchor)
         anchor = moved_by_edit(*anchor, edit, Gravity::left);
     if (selection.follow(edit))
@@ -192,6 +196,14 @@ void TextArea::Private::replace_selection(const QString &text)
         buffer.insert(cursor, text);
     desired_x = -1;
     ensure_visible(cursor);
+}
+
+void TextArea::Private::insert_line_break()
+{
+    Change change(this);
+    // The line the break goes into is known only once the selection is gone.
+    delete_selection();
+    replace_selection(line_break_for(buffer, cursor.line));
 }
 
 void TextArea::Private::update_primary_selection_later()

@@ -99,7 +99,8 @@ struct TextArea::Private
     const QString &text_of(int line) const { return buffer.line_text(line); }
     int to_utf16(int line, int column) { return columns.utf16_index(line, column); }
     int to_column(int line, int index) { return columns.column_of(line, index); }
-    // The nearest place where the caret may stand.
+    // The nearest position before the terminating line feed; where the caret itself may
+    // stand is caret_stop's to say (text_motion.h), which also keeps it out of CR LF.
     TextPosition clamped(TextPosition p) const { return buffer.clamped_to_last_line(p); }
     // Clamps a range end, which may stand after the terminating line feed.
     TextPosition clamped_end(TextPosition p) const;
@@ -151,6 +152,9 @@ struct TextArea::Private
     // What typing, pasting and input methods do: the selection goes, text goes in at the
     // caret.
     void replace_selection(const QString &text);
+    // What Return does: the selection goes, and a line break of the caret line's own kind
+    // goes in at the caret.
+    void insert_line_break();
     void update_primary_selection();
     // Once the current event is handled: a selection added range by range (the trimmed
     // select-all adds one per line) is joined into text once, not once per range.

@@ -111,7 +111,7 @@ TextPosition TextArea::Private::character_at(QPoint point)
         return position_in_row(r, point.x(), QTextLine::CursorOnCharacter);
     // Past the end of a row's text: the character before the caret place there, so that
     // the last word of the row is the one picked, as in the toolkit's own text controls.
-    const TextPosition p = position_in_row(r, point.x());
+    const TextPosition p = caret_stop(buffer, position_in_row(r, point.x()));
     return p.column > 0 ? previous_character(buffer, p) : p;
 }
 

@@ -5,8 +5,13 @@
 class TextBuffer;
 
 // Where the caret goes, as plain functions of the text (no view): one function per motion,
-// so that each can change on its own. Positions are taken as the nearest position before
-// the terminating line feed; a motion never goes past the start or that line feed.
+// so that each can change on its own. Positions are taken as the nearest caret stop (see
+// caret_stop); a motion never goes past the start or the terminating line feed, and never
+// between a CR and the line feed after it: CR LF is crossed as one line end.
+
+// The nearest place where the caret may stand: not after the terminating line feed, and
+// before the CR of a CR LF instead of inside it (see line_ends.h).
+TextPosition caret_stop(const TextBuffer &buffer, TextPosition p);
 
 // One user-perceived character on (a letter with its combining marks, a flag, an emoji
 // sequence), or to the start of the next line; stays at the end of the last line.
@@ -27,7 +32,8 @@ TextPosition previous_word(const TextBuffer &buffer, TextPosition p);
 // double-click selects it; at a line end the last one.
 TextRange word_at(const TextBuffer &buffer, TextPosition p);
 TextPosition line_start(const TextBuffer &buffer, TextPosition p);
+// The end of p's line, before the CR of a CR LF.
 TextPosition line_end(const TextBuffer &buffer, TextPosition p);
-// The whole line with its line feed, as triple-click selects it; the last line without
-// the terminating line feed.
+// The whole line with its line end, as triple-click selects it; the last line without the
+// terminating line feed nor a CR before it.
 TextRange line_at(const TextBuffer &buffer, TextPosition p);

@@ -18,6 +18,9 @@ std::unique_ptr<TextBuffer> buffer_with(const QString &text)
 
 // Lines "ab😀", "" and "c": the pair is one column.
 const QString characters = QStringLiteral("ab\U0001F600\n\nc");
+// Lines "ab" before CR LF, a line of only CR LF, and "x", a lone CR, "y " before the CR
+// of the last line: a CR before a line feed belongs to the line end.
+const QString crlf = QStringLiteral("ab\r\n\r\nx\ry \r");
 // Words, punctuation and runs of white space.
 const QString words = QStringLiteral("foo_bar, baz  qux\n  x\n\U0001F600\U0001F600 a");
 
@@ -54,6 +57,16 @@ private Q_SLOTS:
             << QStringLiteral("e\u0301x") << TextPosition{1, 0} << TextPosition{1, 2};
         QTest::newRow("over a flag of two regional indicators")
             << QStringLiteral("\U0001F1E8\U0001F1F3x") << TextPosition{1, 0} << TextPosition{1, 2};
+        QTest::newRow("CR LF: before the CR to the next line")
+            << crlf << TextPosition{1, 2} << TextPosition{2, 0};
+        QTest::newRow("CR LF: from inside it, as from before it")
+            << crlf << TextPosition{1, 3} << TextPosition{2, 0};
+        QTest::newRow("CR LF: over a line of only CR LF")
+            << crlf << TextPosition{2, 0} << TextPosition{3, 0};
+        QTest::newRow("CR LF: a lone CR is a character")
+            << crlf << TextPosition{3, 1} << TextPosition{3, 2};
+        QTest::newRow("CR LF: before the last CR stays")
+            << crlf << TextPosition{3, 4} << TextPosition{3, 4};
     }
     void next_character()
     {
@@ -75,6 +88,14 @@ private Q_SLOTS:
         QTest::newRow("back over a joined emoji sequence")
             << QStringLiteral("a\U0001F469\u200D\U0001F467") << TextPosition{1, 4}
             << TextPosition{1, 1};
+        QTest::newRow("CR LF: line start to before the CR")
+            << crlf << TextPosition{2, 0} << TextPosition{1, 2};
+        QTest::newRow("CR LF: over a line of only CR LF")
+            << crlf << TextPosition{3, 0} << TextPosition{2, 0};
+        QTest::newRow("CR LF: from inside it, back over the last letter")
+            << crlf << TextPosition{1, 3} << TextPosition{1, 1};
+        QTest::newRow("CR LF: back over a lone CR")
+            << crlf << TextPosition{3, 2} << TextPosition{3, 1};
     }
 
     void previous_code_point_data()
@@ -87,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("line start to previous line end")
             << characters << TextPosition{2, 0} << TextPosition{1, 3};
         QTest::newRow("start stays") << characters << TextPosition{1, 0} << TextPosition{1, 0};
+        QTest::newRow("CR LF: line start to before the CR")
+            << crlf << TextPosition{2, 0} << TextPosition{1, 2};
+        QTest::newRow("CR LF: a lone CR alone") << crlf << TextPosition{3, 2} << TextPosition{3, 1};
     }
     void previous_code_point()
     {
@@ -128,6 +152,12 @@ private Q_SLOTS:
         QTest::newRow("Han letters are word characters")
             << QStringLiteral("中文 abc") << TextPosition{1, 0} << TextPosition{1, 3};
         QTest::newRow("end of text stays") << words << TextPosition{3, 4} << TextPosition{3, 4};
+        QTest::newRow("CR LF: last word and its space, up to the CR")
+            << crlf << TextPosition{3, 2} << TextPosition{3, 4};
+        QTest::newRow("CR LF: before the CR to the next line")
+            << crlf << TextPosition{1, 2} << TextPosition{2, 0};
+        QTest::newRow("CR LF: a word up to the CR")
+            << crlf << TextPosition{1, 0} << TextPosition{1, 2};
     }
     void next_word()
     {
@@ -154,6 +184,10 @@ private Q_SLOTS:
             << QStringLiteral("我们的编辑器") << TextPosition{1, 5} << TextPosition{1, 3};
         QTest::newRow("an astral ideograph")
             << QStringLiteral("ab 𠮷") << TextPosition{1, 4} << TextPosition{1, 3};
+        QTest::newRow("CR LF: line start to before the CR")
+            << crlf << TextPosition{2, 0} << TextPosition{1, 2};
+        QTest::newRow("CR LF: from inside it, to the word's start")
+            << crlf << TextPosition{1, 3} << TextPosition{1, 0};
     }
     void previous_word()
     {
@@ -184,6 +218,14 @@ private Q_SLOTS:
             << QStringLiteral("我们的编辑器") << TextPosition{1, 4} << TextRange{{1, 3}, {1, 5}};
         QTest::newRow("a run of punctuation")
             << QStringLiteral("a...b") << TextPosition{1, 2} << TextRange{{1, 1}, {1, 4}};
+        QTest::newRow("CR LF: on the CR, the last word")
+            << crlf << TextPosition{1, 2} << TextRange{{1, 0}, {1, 2}};
+        QTest::newRow("CR LF: inside it, the last word")
+            << crlf << TextPosition{1, 3} << TextRange{{1, 0}, {1, 2}};
+        QTest::newRow("CR LF: a line of only CR LF, nothing")
+            << crlf << TextPosition{2, 0} << TextRange{{2, 0}, {2, 0}};
+        QTest::newRow("CR LF: a space before the CR, without it")
+            << crlf << TextPosition{3, 3} << TextRange{{3, 3}, {3, 4}};
     }
     void word_at()
     {
@@ -195,31 +237,66 @@ private Q_SLOTS:
 
     void line_edges_data()
     {
+        QTest::addColumn<QString>("text");
         QTest::addColumn<TextPosition>("at");
         QTest::addColumn<TextPosition>("start");
         QTest::addColumn<TextPosition>("end");
         QTest::addColumn<TextRange>("line");
-        QTest::newRow("first line") << TextPosition{1, 2} << TextPosition{1, 0}
+        QTest::newRow("first line") << characters << TextPosition{1, 2} << TextPosition{1, 0}
                                     << TextPosition{1, 3} << TextRange{{1, 0}, {2, 0}};
-        QTest::newRow("empty line") << TextPosition{2, 0} << TextPosition{2, 0}
+        QTest::newRow("empty line") << characters << TextPosition{2, 0} << TextPosition{2, 0}
                                     << TextPosition{2, 0} << TextRange{{2, 0}, {3, 0}};
         QTest::newRow("last line: no terminating line feed")
-            << TextPosition{3, 0} << TextPosition{3, 0} << TextPosition{3, 1}
+            << characters << TextPosition{3, 0} << TextPosition{3, 0} << TextPosition{3, 1}
             << TextRange{{3, 0}, {3, 1}};
         QTest::newRow("end of text: the last line")
-            << TextPosition{4, 0} << TextPosition{3, 0} << TextPosition{3, 1}
+            << characters << TextPosition{4, 0} << TextPosition{3, 0} << TextPosition{3, 1}
             << TextRange{{3, 0}, {3, 1}};
+        QTest::newRow("CR LF: the end before the CR, the line with CR and LF")
+            << crlf << TextPosition{1, 3} << TextPosition{1, 0} << TextPosition{1, 2}
+            << TextRange{{1, 0}, {2, 0}};
+        QTest::newRow("CR LF: a line of only CR LF")
+            << crlf << TextPosition{2, 1} << TextPosition{2, 0} << TextPosition{2, 0}
+            << TextRange{{2, 0}, {3, 0}};
+        QTest::newRow("CR LF: the last line without its CR")
+            << crlf << TextPosition{3, 0} << TextPosition{3, 0} << TextPosition{3, 4}
+            << TextRange{{3, 0}, {3, 4}};
     }
     void line_edges()
     {
+        QFETCH(QString, text);
         QFETCH(TextPosition, at);
         QFETCH(TextPosition, start);
         QFETCH(TextPosition, end);
         QFETCH(TextRange, line);
-        const auto buffer = buffer_with(characters);
+        const auto buffer = buffer_with(text);
         QCOMPARE(line_start(*buffer, at), start);
         QCOMPARE(line_end(*buffer, at), end);
         QCOMPARE(line_at(*buffer, at), line);
+    }
+
+    void caret_stop_data()
+    {
+        add_columns();
+        QTest::newRow("between CR and LF: before the CR")
+            << crlf << TextPosition{1, 3} << TextPosition{1, 2};
+        QTest::newRow("before the CR stays") << crlf << TextPosition{1, 2} << TextPosition{1, 2};
+        QTest::newRow("past the line: before the CR")
+            << crlf << TextPosition{1, 9} << TextPosition{1, 2};
+        QTest::newRow("inside a line of only CR LF: its start")
+            << crlf << TextPosition{2, 1} << TextPosition{2, 0};
+        QTest::newRow("after a lone CR stays") << crlf << TextPosition{3, 2} << TextPosition{3, 2};
+        QTest::newRow("end of text: before the last CR")
+            << crlf << TextPosition{4, 0} << TextPosition{3, 4};
+        QTest::newRow("end of a line feed line stays")
+            << characters << TextPosition{1, 3} << TextPosition{1, 3};
+    }
+    void caret_stop()
+    {
+        QFETCH(QString, text);
+        QFETCH(TextPosition, from);
+        QFETCH(TextPosition, to);
+        QCOMPARE(::caret_stop(*buffer_with(text), from), to);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 #include "text/text_area.h"
+#include "text/text_motion.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>
@@ -225,14 +226,65 @@ private Q_SLOTS:
         QVERIFY(open(path("in.txt")));
         QCOMPARE(text(), opened + u'\n');
         QCOMPARE(editor->text_area->buffer().line_count(), lines);
-        QCOMPARE(editor->text_area->cursor_position(),
-                 editor->text_area->buffer().end_of_last_line());
+        // At the end of the last line, before a CR that ends it.
+        const TextBuffer &buffer = editor->text_area->buffer();
+        QCOMPARE(editor->text_area->cursor_position(), line_end(buffer, buffer.end_of_last_line()));
         QCOMPARE(editor->text_area->verticalScrollBar()->value(), 0);
         verify_find_state_unchanged();
 
         QVERIFY(save(path("out.txt")));
         QCOMPARE(read_bytes(path("out.txt")), saved);
         QCOMPARE(text(), opened + u'\n');
+    }
+
+    void editing_at_cr_lf_line_ends_keeps_them_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QByteArray>("saved_lf");
+        QTest::addColumn<QByteArray>("saved_crlf");
+        const QByteArray file("abc\r\ndef\r\nghi\r\n");
+
+        QTest::newRow("End and typing, End and Delete")
+            << file << QStringList{"Ctrl+Home", "End", "type:x", "Down", "End", "Delete"}
+            << QByteArray("abcx\r\ndefghi\r\n\n") << QByteArray("abcx\r\ndefghi\r\n\r\n");
+        QTest::newRow("Backspace at a line start")
+            << file << QStringList{"Ctrl+Home", "Down", "Backspace"}
+            << QByteArray("abcdef\r\nghi\r\n\n") << QByteArray("abcdef\r\nghi\r\n\r\n");
+        QTest::newRow("Return at a line end and inside a line")
+            << file
+            << QStringList{"Ctrl+Home", "End", "Return", "type:x", "Ctrl+Home", "Right", "Return"}
+            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\n")
+            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\r\n");
+        QTest::newRow("typing where open leaves the caret, before a last CR")
+            << QByteArray("abc\r\ndef\r") << QStringList{"type:x"} << QByteArray("abc\r\ndefx\r\n")
+            << QByteArray("abc\r\ndefx\r\n");
+        QTest::newRow("Return in a line feed line beside CR LF lines")
+            << QByteArray("a\nb\r\n") << QStringList{"Ctrl+Home", "End", "Return"}
+            << QByteArray("a\n\nb\r\n\n") << QByteArray("a\r\n\r\nb\r\n\r\n");
+    }
+
+    // Opened, edited with real keys and saved through the real dialogs, a CR LF file keeps
+    // one CR before each of its line feeds.
+    void editing_at_cr_lf_line_ends_keeps_them()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, saved_lf);
+        QFETCH(QByteArray, saved_crlf);
+        QVERIFY(write_bytes(path("in.txt"), file));
+        QVERIFY(open(path("in.txt")));
+        for (const QString &key : keys) {
+            if (key.startsWith(QLatin1String("type:"))) {
+                QTest::keyClicks(editor->text_area, key.mid(5));
+                continue;
+            }
+            const QKeyCombination combination = QKeySequence::fromString(key)[0];
+            QTest::keyClick(editor->text_area, combination.key(), combination.keyboardModifiers());
+        }
+        QVERIFY(save(path("out.txt")));
+        QCOMPARE(read_bytes(path("out.txt")),
+                 platform_line_ending() == LineEnding::crlf ? saved_crlf : saved_lf);
     }
 
     void save_replaces_an_existing_file_after_the_question()

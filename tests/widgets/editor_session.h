@@ -160,6 +160,10 @@ struct EditorSession
         const TextPosition caret = area()->cursor_position();
         if (!exists(caret) || buffer.end_of_last_line() < caret)
             return QStringLiteral("caret at %1").arg(name(caret));
+        if (caret.line <= buffer.line_count() && caret.column > 0 &&
+            caret.column == buffer.line_length(caret.line) &&
+            buffer.line_text(caret.line).endsWith(QLatin1Char('\r')))
+            return QStringLiteral("caret between CR and LF at %1").arg(name(caret));
 
         const auto check_ranges = [&](const QList<TextRange> &ranges, const char *what) {
             TextPosition previous_end{1, 0};

@@ -1,6 +1,7 @@
 #include "document/document_format.h"
 #include "support/text_position_testing.h"
 #include "find/match_search.h"
+#include "text/text_motion.h"
 #include "unit/document_test_support.h"
 #include "widgets/editor_session.h"
 
@@ -112,6 +113,11 @@ private:
     {
         return area()->buffer().distance({1, 0}, area()->cursor_position());
     }
+    // The end of the last line, before a CR that ends it.
+    TextPosition last_caret_stop() const
+    {
+        return line_end(area()->buffer(), area()->buffer().end_of_last_line());
+    }
     // Index in the whole text's UTF-16 string of a character offset.
     static qsizetype utf16_offset(const QString &text, qint64 characters)
     {
@@ -123,7 +129,8 @@ private:
         return i;
     }
 
-    // Inserting without a selection puts exactly the text at the caret and the caret after it.
+    // Inserting without a selection puts exactly the text at the caret and the caret after it,
+    // or before a CR it puts at a line end, which makes a CR LF of it.
     void insert_checked(const QString &inserted, const std::function<void()> &insert)
     {
         const bool plain = !area()->has_selection();
@@ -135,7 +142,9 @@ private:
         QString expected = before;
         expected.insert(utf16_offset(before, offset), inserted);
         QVERIFY2(session->text() == expected, "the text is not the old one with the insertion");
-        QCOMPARE(caret_offset(), offset + term_length(inserted));
+        const TextPosition after =
+            area()->buffer().advanced({1, 0}, offset + term_length(inserted));
+        QCOMPARE(area()->cursor_position(), caret_stop(area()->buffer(), after));
     }
 
     void type_text()
@@ -194,9 +203,8 @@ private:
         const bool backwards = chance(50);
         const bool had_selection = area()->has_selection();
         const qint64 length = area()->buffer().character_count();
-        const bool at_edge = backwards
-                                 ? caret_offset() == 0
-                                 : area()->cursor_position() == area()->buffer().end_of_last_line();
+        const bool at_edge =
+            backwards ? caret_offset() == 0 : area()->cursor_position() == last_caret_stop();
         QTest::keyClick(area(), backwards ? Qt::Key_Backspace : Qt::Key_Delete);
         const qint64 now = area()->buffer().character_count();
         QVERIFY(now <= length);
@@ -306,8 +314,7 @@ private:
         }
         if (!editor().find_matches.isEmpty()) {
             const FindMatch &current = editor().find_matches[editor().find_current_index];
-            QCOMPARE(area()->cursor_position(),
-                     area()->buffer().clamped_to_last_line(current.start_pos));
+            QCOMPARE(area()->cursor_position(), caret_stop(area()->buffer(), current.start_pos));
         }
     }
 
@@ -334,7 +341,7 @@ private:
         QVERIFY(write_bytes(path, bytes));
         QVERIFY(session->open(path));
         QVERIFY(session->text() == decode_document(bytes) + u'\n');
-        QCOMPARE(area()->cursor_position(), area()->buffer().end_of_last_line());
+        QCOMPARE(area()->cursor_position(), last_caret_stop());
     }
 
     void save_and_reopen()

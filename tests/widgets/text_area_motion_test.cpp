@@ -1,3 +1,4 @@
+#include "marked_text.h"
 #include "text_area_test_support.h"
 
 #include <QApplication>
@@ -10,69 +11,6 @@
 // clicks and input-method commits: whole characters, words by code points and by ICU's
 // Chinese dictionary, the remembered column and the edges of the text.
 namespace {
-
-// A text with marks that it never holds: `|` the caret, `[` and `]` the selection.
-struct Marked
-{
-    QString text;
-    TextPosition caret;
-    std::optional<TextRange> selection;
-};
-
-Marked parse(const QString &marked)
-{
-    Marked m;
-    TextPosition at{1, 0};
-    TextPosition start;
-    for (qsizetype i = 0; i < marked.size(); ++i) {
-        const QChar c = marked[i];
-        if (c == u'|') {
-            m.caret = at;
-        } else if (c == u'[') {
-            start = at;
-        } else if (c == u']') {
-            m.selection = TextRange{start, at};
-        } else {
-            m.text += c;
-            if (c == u'\n')
-                at = {at.line + 1, 0};
-            else if (!c.isLowSurrogate() || i == 0 || !marked[i - 1].isHighSurrogate())
-                ++at.column;
-        }
-    }
-    return m;
-}
-
-// The area's state in the same notation.
-QString marked_state(const TextArea &area)
-{
-    const QString text = shown_text(area);
-    const QList<TextRange> ranges = area.selection_ranges();
-    // No selection: marks that match no position.
-    const TextRange selection = ranges.isEmpty() ? TextRange{{0, -1}, {0, -1}} : ranges.front();
-    QString marked;
-    TextPosition at{1, 0};
-    const auto marks_at = [&](TextPosition p) {
-        if (selection.start == p)
-            marked += QLatin1Char('[');
-        if (area.cursor_position() == p)
-            marked += QLatin1Char('|');
-        if (selection.end == p)
-            marked += QLatin1Char(']');
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool second_half = text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-        if (!second_half)
-            marks_at(at);
-        marked += text[i];
-        if (text[i] == u'\n')
-            at = {at.line + 1, 0};
-        else if (!second_half)
-            ++at.column;
-    }
-    marks_at(at);
-    return marked;
-}
 
 void commit(TextArea *area, const QString &text)
 {
