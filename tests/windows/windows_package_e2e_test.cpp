@@ -1,3 +1,4 @@
+#include "pe_resources.h"
 #include "support/main_window_view.h"
 #include "support/x_session.h"
 
@@ -218,6 +219,42 @@ private Q_SLOTS:
     {
         view.reset();
         session.reset();
+    }
+
+    void the_program_carries_its_manifest_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("paths over 260 characters")
+            << QStringLiteral("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                              "WindowsSettings\">true</longPathAware>");
+        QTest::newRow("Windows 10 and 11")
+            << QStringLiteral("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>");
+        QTest::newRow("the DPI mode Qt sets, for Windows 10 1607 on")
+            << QStringLiteral("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                              "WindowsSettings\">PerMonitorV2</dpiAwareness>");
+        QTest::newRow("the DPI mode before it")
+            << QStringLiteral("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                              "WindowsSettings\">true/pm</dpiAware>");
+        QTest::newRow("no elevation")
+            << QStringLiteral("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>");
+        QTest::newRow("themed common controls")
+            << QStringLiteral("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"");
+    }
+
+    // The manifest is resource 1 of type RT_MANIFEST of the program as unpacked, the only
+    // one: a second, such as a linker's default, would leave Windows to pick either.
+    void the_program_carries_its_manifest()
+    {
+        QFETCH(QString, setting);
+        QFile program(drive_c(QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        constexpr quint32 rt_manifest = 24;
+        const auto manifests = pe_resources_of_type(program.readAll(), rt_manifest);
+        QVERIFY2(manifests.has_value(), "the program's resource directory cannot be read");
+        QCOMPARE(manifests->size(), 1);
+        QCOMPARE(manifests->first().id, 1u);
+        const QString text = QString::fromUtf8(manifests->first().data);
+        QVERIFY2(text.contains(setting), qPrintable(text));
     }
 
     void shows_the_main_window_in_its_palette()
