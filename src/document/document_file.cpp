@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_LINUX
 #include <algorithm>
@@ -118,4 +119,25 @@ bool write_document_file(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+std::optional<QString> write_print_file(const QString &folder, const QByteArray &bytes)
+{
+    // A new file that stays behind: the printing application reads it after the print
+    // command has ended, and nothing tells us when it is done.
+    QTemporaryFile handle(folder + QStringLiteral("/XXXXXX.txt"));
+    handle.setAutoRemove(false);
+    if (!handle.open())
+        return std::nullopt;
+    const QString path = handle.fileName();
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::nullopt;
+    if (file.write(bytes) != bytes.size())
+        return std::nullopt;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return path;
 }

@@ -13,3 +13,8 @@ std::optional<QByteArray> read_document_file(const QString &path);
 // unless the whole write succeeded; a replaced file keeps its permissions, and a symbolic
 // link keeps pointing to its target, which receives the bytes.
 bool write_document_file(const QString &path, const QByteArray &bytes);
+
+// Writes the bytes to a new file named like "XXXXXX.txt" in the folder and leaves it
+// there, for a program that reads it later (printing); its path, or nothing when the file
+// could not be made or written whole.
+std::optional<QString> write_print_file(const QString &folder, const QByteArray &bytes);
