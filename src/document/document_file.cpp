@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_LINUX
 #include <algorithm>
@@ -176,4 +177,36 @@ bool write_document_file(const QString &path, const QByteArray &bytes, FileFailu
     if (!file.commit())
         return fail(failure, failure_of(file));
     return true;
+}
+
+std::optional<QString> write_print_file(const QString &folder, const QByteArray &bytes,
+                                        FileFailure *failure, QString *made)
+{
+    // A new file that stays behind: the printing application reads it after the print
+    // command has ended, and nothing tells us when it is done.
+    QTemporaryFile handle(folder + QStringLiteral("/XXXXXX.txt"));
+    handle.setAutoRemove(false);
+    if (!handle.open()) {
+        // The name is made up from the template, so any such name shows why the folder
+        // refused it.
+        const FileFailure why = FileFailure::last_system_error();
+        fail(failure, visible_refusal(handle.fileTemplate()).value_or(why));
+        return std::nullopt;
+    }
+    const QString path = handle.fileName();
+    if (made != nullptr)
+        *made = path;
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
+        fail(failure, failure_of(file));
+        return std::nullopt;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        fail(failure, failure_of(file));
+        return std::nullopt;
+    }
+    return path;
 }

@@ -17,3 +17,10 @@ std::optional<QByteArray> read_document_file(const QString &path);
 // given) says why.
 bool write_document_file(const QString &path, const QByteArray &bytes,
                          FileFailure *failure = nullptr);
+
+// Writes the bytes to a new file named like "XXXXXX.txt" in the folder and leaves it there,
+// for a program that reads it later (printing); its path, or nothing when the file could not
+// be made or written whole. Then failure (if given) says why, and made holds the file's path
+// if it was made.
+std::optional<QString> write_print_file(const QString &folder, const QByteArray &bytes,
+                                        FileFailure *failure = nullptr, QString *made = nullptr);

@@ -18,6 +18,34 @@ private:
 
     QString path(const QString &name) const { return folder->filePath(name); }
 
+    // A path of exactly `length` characters as a user gives it (no "\\?\" prefix) under
+    // the test's folder, with the folders above it made: nested folders of 100
+    // characters, then a file name that makes up the rest and ends in ".txt".
+    QString long_path(int length) const
+    {
+        QString native = QDir::toNativeSeparators(folder->path());
+        for (int index = 0; length - native.size() > 130; ++index)
+            native += QDir::separator() + QString::number(index).leftJustified(100, u'd');
+        const qsizetype name_length = length - native.size() - 1;
+        native += QDir::separator() + QString(name_length - 4, u'n') + QStringLiteral(".txt");
+        const QString path = QDir::fromNativeSeparators(native);
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return {};
+        return path;
+    }
+
+    static void long_path_lengths()
+    {
+        QTest::addColumn<int>("length");
+        // MAX_PATH (260) counts the terminating NUL: 259 characters is the longest path
+        // that Windows takes without long path support; a folder may have only 247.
+        QTest::newRow("259 characters") << 259;
+        QTest::newRow("260 characters") << 260;
+        QTest::newRow("261 characters") << 261;
+        QTest::newRow("300 characters") << 300;
+        QTest::newRow("1000 characters") << 1000;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -90,6 +118,42 @@ private Q_SLOTS:
     {
         QVERIFY(write_document_file(path("new.txt"), "new\n"));
         QCOMPARE(read_bytes(path("new.txt")), QByteArray("new\n"));
+    }
+
+    void long_paths_are_written_read_and_replaced_data() { long_path_lengths(); }
+
+    // Saving replaces a file through a temporary file beside it, whose name is longer
+    // still; the folder holds only the file afterwards.
+    void long_paths_are_written_read_and_replaced()
+    {
+        QFETCH(int, length);
+        const QString file = long_path(length);
+        QCOMPARE(QDir::toNativeSeparators(file).size(), length);
+        const QByteArray first("first \xe6\x96\x87\r\n", 11);
+        QVERIFY(write_document_file(file, first));
+        QCOMPARE(read_document_file(file).value_or("<none>"), first);
+        QCOMPARE(read_document_text(file).value_or(QStringLiteral("<none>")),
+                 QStringLiteral("first 文\r\n"));
+        QVERIFY(write_document_file(file, "second"));
+        QCOMPARE(read_document_file(file).value_or("<none>"), QByteArray("second"));
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(file).fileName()});
+    }
+
+    void print_file_is_kept_in_a_long_folder_data() { long_path_lengths(); }
+
+    // The folder for the file to print is the user's temporary folder, which may be deep.
+    void print_file_is_kept_in_a_long_folder()
+    {
+        QFETCH(int, length);
+        const QString long_folder = QFileInfo(long_path(length)).path();
+        QVERIFY(!long_folder.isEmpty());
+        const QByteArray bytes("print me\r\n");
+        const std::optional<QString> kept = write_print_file(long_folder, bytes);
+        QVERIFY(kept.has_value());
+        QCOMPARE(QFileInfo(*kept).absolutePath(), QFileInfo(long_folder).absoluteFilePath());
+        QVERIFY(kept->endsWith(QStringLiteral(".txt")));
+        QCOMPARE(read_bytes(*kept), bytes);
     }
 
     void replacing_keeps_permissions()

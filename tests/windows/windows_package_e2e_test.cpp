@@ -1,3 +1,4 @@
+#include "pe_resources.h"
 #include "support/main_window_view.h"
 #include "support/x_session.h"
 
@@ -11,7 +12,8 @@
 // The Windows package as a user meets it: the zip unpacked into a Wine prefix, the program
 // started under Wine in an X server of its own with a window manager, driven by the mouse,
 // the keyboard and the clipboard, and its files compared byte for byte. The steps build on
-// each other and run in order: look, type, save, open and save again, print, exit.
+// each other and run in order: look, type, save, open and save again, print, open and
+// save at a long path, exit.
 //
 // Needs WINEPREFIX (a booted prefix), EDITOR_WINDOWS_PACKAGE (the zip) and
 // EDITOR_PRINT_STAND_IN (print_stand_in.exe of the Windows build); scripts/windows/test
@@ -159,6 +161,17 @@ private:
                  "the file dialog did not close");
     }
 
+    // A path of exactly `length` characters on drive C: under C:\e2e\long, its folders
+    // made: nested folders of 60 characters, then a file name that makes up the rest.
+    QString long_windows_path(int length, QChar name_letter)
+    {
+        QString path = QStringLiteral("C:\\e2e\\long");
+        for (int index = 0; length - path.size() > 70; ++index)
+            path += u'\\' + QString::number(index).leftJustified(60, u'd');
+        path += u'\\' + QString(length - path.size() - 5, name_letter) + QStringLiteral(".txt");
+        return QDir().mkpath(QFileInfo(drive_c(path)).path()) ? path : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -218,6 +231,42 @@ private Q_SLOTS:
     {
         view.reset();
         session.reset();
+    }
+
+    void the_program_carries_its_manifest_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("paths over 260 characters")
+            << QStringLiteral("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                              "WindowsSettings\">true</longPathAware>");
+        QTest::newRow("Windows 10 and 11")
+            << QStringLiteral("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>");
+        QTest::newRow("the DPI mode Qt sets, for Windows 10 1607 on")
+            << QStringLiteral("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                              "WindowsSettings\">PerMonitorV2</dpiAwareness>");
+        QTest::newRow("the DPI mode before it")
+            << QStringLiteral("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                              "WindowsSettings\">true/pm</dpiAware>");
+        QTest::newRow("no elevation")
+            << QStringLiteral("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>");
+        QTest::newRow("themed common controls")
+            << QStringLiteral("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"");
+    }
+
+    // The manifest is resource 1 of type RT_MANIFEST of the program as unpacked, the only
+    // one: a second, such as a linker's default, would leave Windows to pick either.
+    void the_program_carries_its_manifest()
+    {
+        QFETCH(QString, setting);
+        QFile program(drive_c(QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        constexpr quint32 rt_manifest = 24;
+        const auto manifests = pe_resources_of_type(program.readAll(), rt_manifest);
+        QVERIFY2(manifests.has_value(), "the program's resource directory cannot be read");
+        QCOMPARE(manifests->size(), 1);
+        QCOMPARE(manifests->first().id, 1u);
+        const QString text = QString::fromUtf8(manifests->first().data);
+        QVERIFY2(text.contains(setting), qPrintable(text));
     }
 
     void shows_the_main_window_in_its_palette()
@@ -320,6 +369,34 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QCOMPARE(file_bytes(drive_c(given)), printed);
         qInfo("temporary print file kept: %s", qPrintable(given));
+    }
+
+    // 259 characters, the most that Wine's own open and save dialog takes: it copies the
+    // typed path into a stack buffer of MAX_PATH characters, and a longer one overwrites
+    // the dialog's return address (comdlg32's COMDLG32_GetCanonicalPath). Saving still goes
+    // past MAX_PATH, in the temporary file beside the target.
+    void longest_path_of_the_dialog_opens_and_saves()
+    {
+        const QString opened = long_windows_path(259, u'o');
+        const QString saved = long_windows_path(259, u's');
+        QVERIFY(!opened.isEmpty() && !saved.isEmpty());
+        const QByteArray bytes("long\r\n\xe8\xb7\xaf\xe5\xbe\x84\r\n");
+        QFile file(drive_c(opened));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        answer_file_dialog(1, opened);
+        if (QTest::currentTestFailed())
+            return;
+        answer_file_dialog(2, saved);
+        if (QTest::currentTestFailed())
+            return;
+        const bool same = wait_for_bytes(drive_c(saved), bytes + "\r\n");
+        qInfo("saved %s: \"%s\"", qPrintable(saved), shown(file_bytes(drive_c(saved))).constData());
+        QVERIFY2(same, "the file saved at the long path is not the opened one plus CR LF");
+        QCOMPARE(QDir(QFileInfo(drive_c(saved)).path()).entryList(QDir::Files),
+                 (QStringList{QFileInfo(drive_c(opened)).fileName(),
+                              QFileInfo(drive_c(saved)).fileName()}));
     }
 
     void exit_with_ok_ends_with_status_zero()
