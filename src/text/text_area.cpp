@@ -18,8 +18,8 @@ TextArea::TextArea(QWidget *parent) : QAbstractScrollArea(parent), d(new Private
         return true;
     }();
     Q_UNUSED(accessible_installed);
-    // Click focus only: with tab focus, activating the window would hand the keyboard
-    // focus to the text, and the editor starts with no widget focused.
+    // Click focus only: Tab inside the text is a character, and the window that holds the
+    // area decides whether it has the focus at start.
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);

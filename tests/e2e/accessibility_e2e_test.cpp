@@ -3,10 +3,15 @@
 #include "support/screen_reader.h"
 #include "support/x_session.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -346,6 +351,38 @@ private Q_SLOTS:
                                       wait_ms, 100),
                  "the window is not exposed with its role and title");
         QVERIFY2(has_object(QStringLiteral("text"), entry_name), "the entry has not its label's name");
+    }
+
+    // A save onto a read-only disk: the box that says why is an alert whose words a screen
+    // reader can read.
+    void refused_save_is_read_as_an_alert()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray disk = QFile::encodeName(folder.path());
+        if (mount("tmpfs", disk.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+            QSKIP("no read-only file system of our own can be mounted here");
+        const auto unmount = qScopeGuard([&] { umount2(disk.constData(), MNT_DETACH); });
+
+        QVERIFY2(view->choose(0, 2, wait_ms), view->last_error());
+        const QString dialog = session->wait_for_window(QStringLiteral("^另存为$"), wait_ms);
+        QVERIFY(!dialog.isEmpty() && session->activate(dialog));
+        // The folder first (the dialog goes there), then the name.
+        QVERIFY(session->key(QStringLiteral("ctrl+a")) && session->type_text(folder.path() + u'/') &&
+                session->key(QStringLiteral("Return")) && session->key(QStringLiteral("ctrl+a")) &&
+                session->type_text(QStringLiteral("note.txt")) &&
+                session->key(QStringLiteral("Return")));
+
+        const QString said = QStringLiteral("无法保存“%1/note.txt”：拒绝访问。").arg(folder.path());
+        QVERIFY2(XSession::wait_until([&] { return has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
+                                      wait_ms, 100),
+                 "no alert named 保存");
+        QVERIFY2(has_object(QStringLiteral("label"), said), qPrintable(said));
+        QVERIFY(has_object(QStringLiteral("push button"), QStringLiteral("确定")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY2(XSession::wait_until([&] { return !has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
+                                      wait_ms, 100),
+                 "the box stayed open");
     }
 };
 

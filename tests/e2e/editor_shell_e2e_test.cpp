@@ -135,11 +135,19 @@ private Q_SLOTS:
                 }
             }
         }
-        // White inside the line, down the left edge and across the top of the text.
+        // White inside the line, down the left edge and across the top of the text, but for
+        // the caret, which stands in the text from the start (and blinks).
+        const auto white_or_caret = [](QRgb pixel) {
+            return colour_name(pixel) == QStringLiteral("#ffffff") || same_colour(pixel, "#0078d7");
+        };
         for (int y = border_top + 1; y < border_bottom; ++y)
             QCOMPARE(colour_name(image.pixel(border_left + 1, y)), QStringLiteral("#ffffff"));
-        for (int x = border_left + 1; x < border_right - 40; ++x)
-            QCOMPARE(colour_name(image.pixel(x, border_top + 1)), QStringLiteral("#ffffff"));
+        for (int x = border_left + 1; x < border_right - 40; ++x) {
+            const QRgb pixel = image.pixel(x, border_top + 1);
+            QVERIFY2(x < border_left + 8 ? white_or_caret(pixel)
+                                         : colour_name(pixel) == QStringLiteral("#ffffff"),
+                     qPrintable(QStringLiteral("(%1) is %2").arg(x).arg(colour_name(pixel))));
+        }
     }
 
     void typed_text_appears()
@@ -173,7 +181,9 @@ private Q_SLOTS:
     // Nobody clicks into the text first: the caret is there from the start.
     void typing_at_once_lands_in_the_text()
     {
-        const QString typed = QStringLiteral("typed at once 立即");
+        // ASCII only: xdotool types other characters through keys that it maps for the moment,
+        // and a program that reads the new key map late takes such a key for another.
+        const QString typed = QStringLiteral("typed at once, no click");
         QVERIFY(session->type_text(typed));
         QVERIFY(session->key(QStringLiteral("ctrl+a")));
         QVERIFY(session->key(QStringLiteral("ctrl+c")));

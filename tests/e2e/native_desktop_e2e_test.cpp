@@ -242,8 +242,8 @@ private Q_SLOTS:
         QVERIFY2(alike > 0.8, qPrintable(QString::number(alike)));
     }
 
-    // A save onto a read-only disk tells why, in a box tied to the main window; its text is
-    // read back through the clipboard, where a message box copies itself on Ctrl+C.
+    // A save onto a read-only disk tells why, in a modal box tied to the main window (what it
+    // says is read by the screen-reader test).
     void refused_save_shows_why()
     {
         QTemporaryDir folder;
@@ -265,22 +265,6 @@ private Q_SLOTS:
         QVERIFY(property(box, QStringLiteral("_NET_WM_STATE"))
                     .contains(QStringLiteral("_NET_WM_STATE_MODAL")));
         QVERIFY(session->activate(box));
-        QVERIFY(session->key(QStringLiteral("ctrl+c")));
-        QByteArray copied;
-        XSession::wait_until(
-            [&] {
-                return session->run_tool(QStringLiteral("xclip"),
-                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard")},
-                                         &copied) &&
-                       copied.contains("note.txt");
-            },
-            wait_ms, 100);
-        const QString text = QString::fromUtf8(copied);
-        QVERIFY2(text.contains(QStringLiteral("无法保存“%1/note.txt”：").arg(folder.path())),
-                 qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("拒绝访问")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("确定")), qPrintable(text));
 
         // Return takes 确定; the editor goes on with its text.
         QVERIFY(session->key(QStringLiteral("Return")));

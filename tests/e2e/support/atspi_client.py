@@ -78,11 +78,14 @@ def answer(command):
         found = [describe(a, d) for a, d in walk(app)] if app else []
         emit({"objects": found})
     elif command == "focused":
+        # The first in the tree: a scroll area's viewport passes its focus on to the
+        # area and reports the area's focused state as its own.
         focused = None
         if app:
             for accessible, depth in walk(app):
                 if "focused" in states(accessible):
                     focused = describe(accessible, depth)
+                    break
         emit({"focused": focused})
     elif command == "text":
         area = editing_area(app) if app else None
