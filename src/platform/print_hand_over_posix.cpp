@@ -5,6 +5,7 @@
 #include "platform/print_hand_over.h"
 #include "platform/print_pdf.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -19,9 +20,8 @@ void hand_over_for_printing(const NativePath &path,
 
     // Started with an argument vector, never through a shell; "--" keeps a file name that
     // starts with a dash from being read as an option. lp only queues the job and ends at
-    // once, so its verdict arrives through the event loop without holding the user up; the
-    // process is left to end on its own should the program end first.
-    auto *lp = new QProcess;
+    // once, so its verdict arrives through the event loop without holding the user up.
+    auto *lp = new QProcess(QCoreApplication::instance());
     lp->setProgram(QStringLiteral("lp"));
     lp->setArguments({QStringLiteral("--"), print_path});
     lp->setStandardInputFile(QProcess::nullDevice());

@@ -135,30 +135,44 @@ private:
     // with a path typed into its file name field, as a user would.
     void answer_file_dialog(int item, const QString &path)
     {
-        QVERIFY2(activate_main_window(), session->last_error());
-        QVERIFY2(view->choose(0, item, wait_ms), view->last_error());
+        const QString dialog = type_into_file_dialog(item, path);
+        if (dialog.isEmpty())
+            return;
+        QVERIFY2(XSession::wait_until([&] { return !window_shows(dialog); }, wait_ms, 200),
+                 "the file dialog did not close");
+    }
+
+    // The same up to the typed path and Return; the dialog's window, empty on failure.
+    QString type_into_file_dialog(int item, const QString &path)
+    {
+        if (!activate_main_window() || !view->choose(0, item, wait_ms))
+            return {};
         // Wine keeps a second X window with the main window's title, so the dialog is known
         // by its title, not by its id.
         QString dialog;
-        QVERIFY2(XSession::wait_until(
-                     [&] {
-                         dialog = active_window();
-                         if (dialog.isEmpty())
-                             return false;
-                         QByteArray title;
-                         return session->run_tool(QStringLiteral("xdotool"),
-                                                  {QStringLiteral("getwindowname"), dialog},
-                                                  &title) &&
-                                QString::fromUtf8(title.trimmed()) != QStringLiteral("文本编辑器");
-                     },
-                     wait_ms, 200),
-                 "the file dialog did not take the keyboard");
+        const bool shown = XSession::wait_until(
+            [&] {
+                dialog = active_window();
+                return !dialog.isEmpty() && window_title(dialog) != QStringLiteral("文本编辑器");
+            },
+            wait_ms, 200);
+        if (!shown) {
+            QTest::qFail("the file dialog did not take the keyboard", __FILE__, __LINE__);
+            return {};
+        }
         // The dialog's own list of folders fills in after it shows.
         QTest::qWait(1000);
-        QVERIFY(session->type_text(path));
-        QVERIFY(session->key(QStringLiteral("Return")));
-        QVERIFY2(XSession::wait_until([&] { return !window_shows(dialog); }, wait_ms, 200),
-                 "the file dialog did not close");
+        if (!session->type_text(path) || !session->key(QStringLiteral("Return")))
+            return {};
+        return dialog;
+    }
+
+    QString window_title(const QString &id)
+    {
+        QByteArray title;
+        session->run_tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id},
+                          &title);
+        return QString::fromUtf8(title.trimmed());
     }
 
     // A path of exactly `length` characters on drive C: under C:\e2e\long, its folders
@@ -397,6 +411,60 @@ private Q_SLOTS:
         QCOMPARE(QDir(QFileInfo(drive_c(saved)).path()).entryList(QDir::Files),
                  (QStringList{QFileInfo(drive_c(opened)).fileName(),
                               QFileInfo(drive_c(saved)).fileName()}));
+    }
+
+    // Windows refuses to write a file marked read-only (attrib +r): the box 保存 tells so, and
+    // the file keeps its bytes.
+    void save_over_a_read_only_file_tells_why()
+    {
+        const QString target = QStringLiteral("C:\\e2e\\read-only.txt");
+        const QByteArray old("kept as it was\r\n");
+        QFile file(drive_c(target));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        QVERIFY(run_wine({QStringLiteral("attrib"), QStringLiteral("+r"), target}));
+
+        const QString dialog = type_into_file_dialog(2, target);
+        QVERIFY(!dialog.isEmpty());
+        // The dialog asks first whether to replace the file; Return takes its default, Yes.
+        QString box;
+        const bool told = XSession::wait_until(
+            [&] {
+                box = session->find_windows(QStringLiteral("^保存$")).value(0);
+                if (!box.isEmpty())
+                    return true;
+                const QString active = active_window();
+                if (!active.isEmpty() && active != dialog && active != window &&
+                    window_title(active) != QStringLiteral("文本编辑器"))
+                    session->key(QStringLiteral("Return"));
+                return false;
+            },
+            wait_ms, 500);
+        QVERIFY2(told, "no box titled 保存");
+        QVERIFY(session->activate(box));
+        // A message box on Windows copies its title, text and buttons on Ctrl+C.
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        QByteArray copied;
+        XSession::wait_until(
+            [&] {
+                return session->run_tool(QStringLiteral("xclip"),
+                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard")},
+                                         &copied) &&
+                       copied.contains("read-only.txt");
+            },
+            wait_ms / 4, 200);
+        const QString said = QString::fromUtf8(copied);
+        qInfo("refused save says: %s", qPrintable(said.simplified()));
+        QVERIFY2(said.contains(QStringLiteral("无法保存“C:\\e2e\\read-only.txt”：拒绝访问。")),
+                 qPrintable(said));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY2(XSession::wait_until(
+                     [&] { return session->find_windows(QStringLiteral("^保存$")).isEmpty(); },
+                     wait_ms, 200),
+                 "the box did not close with Return");
+        QCOMPARE(file_bytes(drive_c(target)), old);
+        QVERIFY(run_wine({QStringLiteral("attrib"), QStringLiteral("-r"), target}));
     }
 
     void exit_with_ok_ends_with_status_zero()
