@@ -1,17 +1,15 @@
 #include "support/accessibility_bus.h"
 #include "support/main_window_view.h"
+#include "support/read_only_disk.h"
 #include "support/screen_reader.h"
 #include "support/x_session.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-#include <sys/mount.h>
 
 namespace {
 
@@ -359,10 +357,9 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QByteArray disk = QFile::encodeName(folder.path());
-        if (mount("tmpfs", disk.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        const ReadOnlyDisk disk(folder.path());
+        if (!disk.mounted())
             QSKIP("no read-only file system of our own can be mounted here");
-        const auto unmount = qScopeGuard([&] { umount2(disk.constData(), MNT_DETACH); });
 
         QVERIFY2(view->choose(0, 2, wait_ms), view->last_error());
         const QString dialog = session->wait_for_window(QStringLiteral("^另存为$"), wait_ms);

@@ -187,17 +187,7 @@ private Q_SLOTS:
         QVERIFY(session->type_text(typed));
         QVERIFY(session->key(QStringLiteral("ctrl+a")));
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
-        QByteArray copied;
-        XSession::wait_until(
-            [&] {
-                return session->run_tool(QStringLiteral("xclip"),
-                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard")},
-                                         &copied) &&
-                       !copied.isEmpty();
-            },
-            wait_ms, 100);
-        QCOMPARE(QString::fromUtf8(copied), typed);
+        QCOMPARE(session->clipboard_text(wait_ms), typed);
     }
 
     void right_click_posts_the_menu_at_the_pointer()

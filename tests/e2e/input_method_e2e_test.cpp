@@ -50,19 +50,9 @@ private:
     // The whole text, through select-all and the clipboard.
     QString whole_text()
     {
-        QByteArray output;
         session->key(QStringLiteral("ctrl+a"));
         session->key(QStringLiteral("ctrl+c"));
-        XSession::wait_until(
-            [&] {
-                return session->run_tool(QStringLiteral("xclip"),
-                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard")},
-                                         &output) &&
-                       !output.isEmpty();
-            },
-            wait_ms, 100);
-        return QString::fromUtf8(output);
+        return session->clipboard_text(wait_ms);
     }
 
 private Q_SLOTS:

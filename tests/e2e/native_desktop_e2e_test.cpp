@@ -1,5 +1,6 @@
 #include "support/colour_bounds.h"
 #include "support/main_window_view.h"
+#include "support/read_only_disk.h"
 #include "support/x_session.h"
 #include "widgets/cups_pdf_printer.h"
 
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-#include <sys/mount.h>
 
 // The editor as a citizen of a Linux desktop, seen through the window system: the toolkit's
 // dialogs in Chinese, every file openable, nothing kept between runs, options of the toolkit
@@ -248,10 +248,9 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QByteArray disk = QFile::encodeName(folder.path());
-        if (mount("tmpfs", disk.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        const ReadOnlyDisk disk(folder.path());
+        if (!disk.mounted())
             QSKIP("no read-only file system of our own can be mounted here");
-        const auto unmount = qScopeGuard([&] { umount2(disk.constData(), MNT_DETACH); });
         QVERIFY2(start(), session->last_error());
         QVERIFY(session->type_text(QStringLiteral("unsaved words")));
 

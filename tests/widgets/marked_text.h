@@ -4,6 +4,11 @@
 
 #include "text_area_test_support.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QTest>
+
 #include <optional>
 
 // A text with marks that it never holds: `|` the caret, `[` and `]` the selection.
@@ -67,4 +72,33 @@ inline QString marked_state(const TextArea &area)
     }
     marks_at(at);
     return marked;
+}
+
+// Shows a marked text in the area: its text, selection and caret.
+inline void show_marked(TextArea *area, const QString &marked)
+{
+    const Marked m = parse(marked);
+    area->set_text(m.text);
+    area->clear_selection();
+    if (m.selection)
+        area->add_selection(m.selection->start, m.selection->end);
+    area->set_cursor_position(m.caret);
+}
+
+// Runs steps as the user does them: keys by their QKeySequence names ("Ctrl+Shift+Left"),
+// "type:text" for typed characters, "commit:text" for what an input method commits.
+inline void perform(TextArea *area, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("type:"))) {
+            QTest::keyClicks(area, step.mid(5));
+        } else if (step.startsWith(QLatin1String("commit:"))) {
+            QInputMethodEvent event(QString(), {});
+            event.setCommitString(step.mid(7));
+            QApplication::sendEvent(area, &event);
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(step)[0];
+            QTest::keyClick(area, key.key(), key.keyboardModifiers());
+        }
+    }
 }

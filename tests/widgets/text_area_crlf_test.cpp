@@ -11,23 +11,6 @@
 // real keys and clicks never stop between CR and LF, delete them one at a time, or split
 // them in a selection, and Return keeps the line's own kind of line end. A CR elsewhere
 // stays an ordinary character.
-namespace {
-
-// Keys as QKeySequence names ("Shift+End"), or "type:text" for typed characters.
-void perform(TextArea *area, const QStringList &steps)
-{
-    for (const QString &step : steps) {
-        if (step.startsWith(QLatin1String("type:"))) {
-            QTest::keyClicks(area, step.mid(5));
-            continue;
-        }
-        const QKeyCombination key = QKeySequence::fromString(step)[0];
-        QTest::keyClick(area, key.key(), key.keyboardModifiers());
-    }
-}
-
-}  // namespace
-
 class TextAreaCrLfTest : public QObject
 {
     Q_OBJECT
@@ -35,15 +18,7 @@ class TextAreaCrLfTest : public QObject
 private:
     std::unique_ptr<TextArea> area;
 
-    void start_from(const QString &marked)
-    {
-        const Marked m = parse(marked);
-        area->set_text(m.text);
-        area->clear_selection();
-        if (m.selection)
-            area->add_selection(m.selection->start, m.selection->end);
-        area->set_cursor_position(m.caret);
-    }
+    void start_from(const QString &marked) { show_marked(area.get(), marked); }
 
     // A point on the character at a position, or far past the end of its line.
     QPoint point_on(TextPosition at, const QString &place) const

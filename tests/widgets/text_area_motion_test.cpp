@@ -10,30 +10,6 @@
 // The caret, the selection and deletions as the user drives them with real keys, mouse
 // clicks and input-method commits: whole characters, words by code points and by ICU's
 // Chinese dictionary, the remembered column and the edges of the text.
-namespace {
-
-void commit(TextArea *area, const QString &text)
-{
-    QInputMethodEvent event(QString(), {});
-    event.setCommitString(text);
-    QApplication::sendEvent(area, &event);
-}
-
-// Keys as QKeySequence names ("Ctrl+Shift+Left"), or "commit:text" for an input method.
-void perform(TextArea *area, const QStringList &steps)
-{
-    for (const QString &step : steps) {
-        if (step.startsWith(QLatin1String("commit:"))) {
-            commit(area, step.mid(7));
-            continue;
-        }
-        const QKeyCombination key = QKeySequence::fromString(step)[0];
-        QTest::keyClick(area, key.key(), key.keyboardModifiers());
-    }
-}
-
-}  // namespace
-
 class TextAreaMotionTest : public QObject
 {
     Q_OBJECT
@@ -41,15 +17,7 @@ class TextAreaMotionTest : public QObject
 private:
     std::unique_ptr<TextArea> area;
 
-    void start_from(const QString &marked)
-    {
-        const Marked m = parse(marked);
-        area->set_text(m.text);
-        area->clear_selection();
-        if (m.selection)
-            area->add_selection(m.selection->start, m.selection->end);
-        area->set_cursor_position(m.caret);
-    }
+    void start_from(const QString &marked) { show_marked(area.get(), marked); }
 
     // A point on the character that starts at a column of line 1: its middle, its right
     // half, or far past the end of the line.

@@ -444,17 +444,7 @@ private Q_SLOTS:
         QVERIFY(session->activate(box));
         // A message box on Windows copies its title, text and buttons on Ctrl+C.
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
-        QByteArray copied;
-        XSession::wait_until(
-            [&] {
-                return session->run_tool(QStringLiteral("xclip"),
-                                         {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                          QStringLiteral("clipboard")},
-                                         &copied) &&
-                       copied.contains("read-only.txt");
-            },
-            wait_ms / 4, 200);
-        const QString said = QString::fromUtf8(copied);
+        const QString said = session->clipboard_text(wait_ms / 4, QStringLiteral("read-only.txt"));
         qInfo("refused save says: %s", qPrintable(said.simplified()));
         QVERIFY2(said.contains(QStringLiteral("无法保存“C:\\e2e\\read-only.txt”：拒绝访问。")),
                  qPrintable(said));

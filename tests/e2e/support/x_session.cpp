@@ -351,3 +351,20 @@ QString colour_name(QRgb pixel)
 {
     return QColor(pixel).name();
 }
+
+QString XSession::clipboard_text(int timeout_ms, const QString &containing)
+{
+    QString text;
+    wait_until(
+        [&] {
+            QByteArray output;
+            run_tool(QStringLiteral("xclip"),
+                     {QStringLiteral("-o"), QStringLiteral("-selection"),
+                      QStringLiteral("clipboard")},
+                     &output);
+            text = QString::fromUtf8(output);
+            return !text.isEmpty() && text.contains(containing);
+        },
+        timeout_ms, 100);
+    return text;
+}

@@ -79,6 +79,10 @@ public:
     bool run_tool(const QString &program, const QStringList &arguments,
                   QByteArray *output = nullptr, int timeout_ms = 20000);
 
+    // The text of the clipboard once it holds one containing `containing` (any text when
+    // empty), as xclip reads it; what it holds at the timeout otherwise.
+    QString clipboard_text(int timeout_ms, const QString &containing = QString());
+
     // Polls until the condition holds, letting events through; false on timeout.
     static bool wait_until(const std::function<bool()> &condition, int timeout_ms,
                            int interval_ms = 50);
