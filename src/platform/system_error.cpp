@@ -25,7 +25,6 @@ SystemErrorKind kind_of(DWORD code)
         return SystemErrorKind::not_found;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
         return SystemErrorKind::disk_full;
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
