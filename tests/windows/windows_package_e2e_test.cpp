@@ -310,6 +310,10 @@ private Q_SLOTS:
                            : (on_line ? QStringLiteral("#d0d0d0") : QStringLiteral("#f2f2f2"));
                 if (inside && x > border_right - 40)
                     continue;
+                // The caret stands at the start of the text from the first moment.
+                const bool caret_place = inside && x < border_left + 8 && y < border_top + 60;
+                if (caret_place && colour_name(image.pixel(x, y)) == QStringLiteral("#0078d7"))
+                    continue;
                 if (colour_name(image.pixel(x, y)) != expected)
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) below the menu bar is %3, not %4")
                                          .arg(x)
