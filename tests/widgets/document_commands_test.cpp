@@ -307,35 +307,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("unprivileged");
-        QTest::newRow("unreadable file")
-            << QStringLiteral("secret.txt") << QStringLiteral("拒绝访问") << true;
+        QTest::newRow("unreadable file") << QStringLiteral("secret.txt") << QStringLiteral("拒绝访问");
         QTest::newRow("FIFO without a writer")
-            << QStringLiteral("fifo.txt") << QStringLiteral("这不是一个普通文件") << false;
+            << QStringLiteral("fifo.txt") << QStringLiteral("这不是一个普通文件");
         QTest::newRow("file gone since the dialog closed")
-            << QStringLiteral("gone.txt") << QStringLiteral("找不到文件") << false;
+            << QStringLiteral("gone.txt") << QStringLiteral("找不到文件");
     }
 
     void open_failure_changes_nothing_and_says_why()
     {
-        SKIP_WITHOUT_POSIX_FILES();
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QFETCH(bool, unprivileged);
-        QVERIFY(write_bytes(path(QStringLiteral("secret.txt")), "secret"));
-        QVERIFY(QFile::setPermissions(path(QStringLiteral("secret.txt")), QFile::WriteOwner));
-        QCOMPARE(mkfifo(QFile::encodeName(path(QStringLiteral("fifo.txt"))).constData(), 0644), 0);
-        QVERIFY(write_bytes(path(QStringLiteral("gone.txt")), "gone"));
+        const QString chosen = path(name);
+        const bool unreadable = name == QStringLiteral("secret.txt");
+        if (unreadable || name == QStringLiteral("fifo.txt"))
+            SKIP_WITHOUT_POSIX_FILES();
+        if (name == QStringLiteral("fifo.txt")) {
+            QCOMPARE(mkfifo(QFile::encodeName(chosen).constData(), 0644), 0);
+        } else {
+            QVERIFY(write_bytes(chosen, "not for the editor"));
+            if (unreadable)
+                QVERIFY(QFile::setPermissions(chosen, QFile::WriteOwner));
+        }
         fill_editor();
         {
             std::optional<UnprivilegedScope> nobody;
-            if (unprivileged)
+            if (unreadable)
                 nobody.emplace();
-            QVERIFY(open(path(name), [this] { QFile::remove(path(QStringLiteral("gone.txt"))); }));
+            QVERIFY(open(chosen, [&] {
+                if (name == QStringLiteral("gone.txt"))
+                    QFile::remove(chosen);
+            }));
         }
         verify_editor_unchanged();
         QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("打开"), reason,
-                                      QDir::toNativeSeparators(path(name))),
+                                      QDir::toNativeSeparators(chosen)),
                  QString());
     }
 
