@@ -22,3 +22,8 @@ QString line_break_for(const TextBuffer &buffer, int line)
 {
     return ends_with_cr_lf(buffer, line) ? QStringLiteral("\r\n") : QStringLiteral("\n");
 }
+
+QString pasted_line_ends(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}

@@ -19,3 +19,8 @@ int line_end_column(const TextBuffer &buffer, int line);
 // What Return inserts on the line: CR LF where the line ends with CR LF, so that the file
 // keeps one kind of line end; else a line feed.
 QString line_break_for(const TextBuffer &buffer, int line);
+
+// Text from another program as it is pasted: each CR LF becomes a line feed, as in the
+// toolkit's own text controls and as the Windows clipboard gives it; a CR alone stays a
+// character.
+QString pasted_line_ends(QString text);

@@ -1,5 +1,8 @@
 #include "text/text_area.h"
 
+#include "text/clipboard_text.h"
+#include "text/line_ends.h"
+
 #include "text/text_area_private.h"
 #include "text/text_edit_announcer.h"
 #include "text/text_motion.h"
@@ -57,7 +60,7 @@ void TextArea::set_cursor_position(TextPosition position)
     Private::Change change(d);
     d->anchor.reset();
     d->cursor = caret_stop(d->buffer, position);
-    d->desired_x = -1;
+    d->forget_remembered_x();
     d->restart_blink();
 }
 
@@ -184,7 +187,7 @@ void TextArea::set_background_color(const QColor &color)
 void TextArea::copy()
 {
     if (has_selection())
-        QGuiApplication::clipboard()->setText(selected_text());
+        put_on_clipboard(selected_text());
 }
 
 void TextArea::cut()
@@ -199,7 +202,7 @@ void TextArea::cut()
 
 void TextArea::paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = text_from_clipboard();
     if (!text.isEmpty())
         d->replace_selection(text);
 }

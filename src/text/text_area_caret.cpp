@@ -41,7 +41,7 @@ void TextArea::Private::move_to(TextPosition p, bool extend)
 void TextArea::Private::move_by(KeyMotion key)
 {
     if (!keeps_remembered_x(key.motion))
-        desired_x = -1;
+        forget_remembered_x();
     if (key.motion == Motion::next_page || key.motion == Motion::previous_page) {
         page_step(key.motion == Motion::next_page ? 1 : -1, key.select);
     } else if (key.motion == Motion::next_row || key.motion == Motion::previous_row) {
@@ -52,7 +52,7 @@ void TextArea::Private::move_by(KeyMotion key)
             move_to(*target, key.select);
         else if (key.select) {
             move_to(direction > 0 ? buffer.end_of_text() : TextPosition{1, 0}, true);
-            desired_x = -1;
+            forget_remembered_x();
         }
     } else {
         move_to(target_of(key), key.select);

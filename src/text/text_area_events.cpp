@@ -1,4 +1,6 @@
 #include "text/text_area.h"
+#include "text/clipboard_text.h"
+#include "text/line_ends.h"
 
 #include "text/text_area_private.h"
 
@@ -66,6 +68,7 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->anchor = TextPosition{1, 0};
         d->set_selection({{1, 0}, d->buffer.end_of_last_line()});
         d->cursor = caret_stop(d->buffer, d->buffer.end_of_last_line());
+        d->forget_remembered_x();
         d->update_primary_selection();
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // No undo history is kept.
@@ -77,22 +80,22 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
         if (!d->delete_selection())
             d->buffer.remove(previous_code_point(d->buffer, d->cursor), d->cursor);
-        d->desired_x = -1;
+        d->forget_remembered_x();
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::Delete)) {
         if (!d->delete_selection())
             d->buffer.remove(d->cursor, next_character(d->buffer, d->cursor));
-        d->desired_x = -1;
+        d->forget_remembered_x();
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
         if (!d->delete_selection())
             d->buffer.remove(previous_word(d->buffer, d->cursor), d->cursor);
-        d->desired_x = -1;
+        d->forget_remembered_x();
         d->ensure_visible(d->cursor);
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (!d->delete_selection())
             d->buffer.remove(d->cursor, next_word(d->buffer, d->cursor));
-        d->desired_x = -1;
+        d->forget_remembered_x();
         d->ensure_visible(d->cursor);
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::ShiftModifier)) {
         d->replace_selection(QStringLiteral("\t"));
@@ -123,7 +126,7 @@ void TextArea::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::MiddleButton) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
-            const QString text = clipboard->text(QClipboard::Selection);
+            const QString text = text_from_clipboard(QClipboard::Selection);
             if (!text.isEmpty()) {
                 d->clear_selection();
                 d->cursor = caret_stop(d->buffer, p);
@@ -136,7 +139,7 @@ void TextArea::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    d->desired_x = -1;
+    d->forget_remembered_x();
     const bool triple = d->since_double_click.isValid() &&
                         d->since_double_click.elapsed() <
                             QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
@@ -208,7 +211,7 @@ void TextArea::mouseDoubleClickEvent(QMouseEvent *event)
     d->drag_origin = word_at(d->buffer, d->character_at(event->position().toPoint()));
     d->drag_unit = Private::DragUnit::word;
     d->dragging = true;
-    d->desired_x = -1;
+    d->forget_remembered_x();
     d->move_to(d->drag_origin.start, false);
     d->move_to(d->drag_origin.end, true);
     d->since_double_click.start();
@@ -265,7 +268,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent *event)
             d->preedit_cursor = std::clamp(a.start, 0, int(d->preedit.size()));
     }
     d->refresh_preedit_layout();
-    d->desired_x = -1;
+    d->forget_remembered_x();
     d->ensure_visible(d->cursor);
     viewport()->update();
     d->tell_input_method();

@@ -1,5 +1,7 @@
 #include "text/text_area_private.h"
 
+#include "text/clipboard_text.h"
+
 #include "text/line_ends.h"
 #include "text/text_area_accessible.h"
 #include "text/text_motion.h"
@@ -194,7 +196,7 @@ void TextArea::Private::replace_selection(const QString &text)
     anchor.reset();
     if (!text.isEmpty())
         buffer.insert(cursor, text);
-    desired_x = -1;
+    forget_remembered_x();
     ensure_visible(cursor);
 }
 
@@ -224,5 +226,5 @@ void TextArea::Private::update_primary_selection()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && !selection.is_empty())
-        clipboard->setText(q->selected_text(), QClipboard::Selection);
+        put_on_clipboard(q->selected_text(), QClipboard::Selection);
 }

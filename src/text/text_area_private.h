@@ -78,7 +78,10 @@ struct TextArea::Private
 
     QBasicTimer blink_timer;
     bool caret_shown = true;
+    // The x that Up and Down keep to across shorter rows; -1 when the next vertical move
+    // takes the caret's own. Every caret move but a vertical one forgets it.
     int desired_x = -1;
+    void forget_remembered_x() { desired_x = -1; }
 
     DragUnit drag_unit = DragUnit::character;
     bool dragging = false;

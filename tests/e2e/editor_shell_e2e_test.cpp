@@ -1,5 +1,7 @@
 #include "support/x_session.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -188,6 +190,31 @@ private Q_SLOTS:
         QVERIFY(session->key(QStringLiteral("ctrl+a")));
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
         QCOMPARE(session->clipboard_text(wait_ms), typed);
+    }
+
+    // Another program's Windows line ends are pasted as line feeds; a CR alone stays.
+    void pasted_windows_lines_become_line_feeds()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("lines.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one\r\ntwo\rthree\r\n");
+        file.close();
+        QVERIFY(session->run_tool(QStringLiteral("xclip"),
+                                  {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                   QStringLiteral("-i"), file.fileName()}));
+        QVERIFY(session->key(QStringLiteral("ctrl+v")));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        // Until the editor's copy replaces the other program's text.
+        QString copied;
+        XSession::wait_until(
+            [&] {
+                copied = session->clipboard_text(wait_ms, QStringLiteral("three"));
+                return !copied.contains(QStringLiteral("\r\n"));
+            },
+            wait_ms, 100);
+        QCOMPARE(copied, QStringLiteral("one\ntwo\rthree\n"));
     }
 
     void right_click_posts_the_menu_at_the_pointer()

@@ -43,6 +43,24 @@ private Q_SLOTS:
         QCOMPARE(line_end_column(buffer, 2), end_column);
         QCOMPARE(line_break_for(buffer, 2), line_break);
     }
+
+    void pasted_text_from_another_program_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("Windows lines") << QStringLiteral("one\r\ntwo\r\n")
+                                       << QStringLiteral("one\ntwo\n");
+        QTest::newRow("a CR alone stays") << QStringLiteral("a\rb\r") << QStringLiteral("a\rb\r");
+        QTest::newRow("CR CR LF keeps the first CR")
+            << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("LF CR stays") << QStringLiteral("a\n\rb") << QStringLiteral("a\n\rb");
+    }
+    void pasted_text_from_another_program()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, pasted);
+        QCOMPARE(pasted_line_ends(clipboard), pasted);
+    }
 };
 
 QTEST_APPLESS_MAIN(LineEndsTest)

@@ -143,7 +143,8 @@ bool has_icu_words(QStringView text)
 }
 
 // Letters or digits joined by a full stop, an apostrophe or a colon ("file.txt", "it's",
-// "3.14"), which ICU's word rules keep as one word.
+// "3.14", "a:A"), where ICU's word rules and the toolkit's part: ICU keeps the first three
+// as one word and breaks at the colon.
 bool has_joined_words(const QString &text)
 {
     static const QRegularExpression joined(QStringLiteral("[\\p{L}\\p{N}][.'’:][\\p{L}\\p{N}]"));

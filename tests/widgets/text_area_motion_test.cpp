@@ -122,6 +122,10 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Delete forgets the column kept for Down")
             << QStringLiteral("abcdef|\nab\n\nabcdef") << QStringList{"Down", "Ctrl+Delete", "Down"}
             << QStringLiteral("abcdef\nab\nab|cdef");
+        QTest::newRow("Ctrl+A forgets the column kept for Up")
+            << QStringLiteral("ab|cdefghij\nabcdefghij\nabcdefghijkl")
+            << QStringList{"Down", "Ctrl+A", "Up"}
+            << QStringLiteral("abcdefghij\nabcdefghij|\nabcdefghijkl");
 
         // The edges of the text.
         QTest::newRow("Shift+Up on the first row selects to the start")
