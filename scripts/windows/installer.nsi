@@ -9,8 +9,10 @@ Target amd64-unicode
 Unicode true
 ManifestDPIAware true
 RequestExecutionLevel user
-; Solid LZMA packs the DLLs to about half of what zlib makes of them.
+; Solid LZMA with a dictionary that spans several DLLs packs them to about half of what
+; zlib makes of them.
 SetCompressor /SOLID lzma
+SetCompressorDictSize 32
 
 !define APP_NAME "文本编辑器"
 !define PUBLISHER "文本编辑器开发组"
