@@ -16,10 +16,18 @@ editor_mingw_runtime_library(libstdc++-6.dll editor_libstdcxx)
 editor_mingw_runtime_library(libgcc_s_seh-1.dll editor_libgcc)
 editor_mingw_runtime_library(libwinpthread-1.dll editor_libwinpthread)
 
+# ICU's data library: the full one by default; scripts/windows/ give the one trimmed to the
+# data the program uses, under the same name, which icuuc72.dll loads.
+set(EDITOR_MINGW_ICU_DATA ${EDITOR_MINGW_ICU_ROOT}/bin/icudt72.dll
+    CACHE FILEPATH "icudt72.dll to ship and to test with")
+if(NOT EDITOR_MINGW_ICU_DATA MATCHES "/icudt72\\.dll$")
+    message(FATAL_ERROR "EDITOR_MINGW_ICU_DATA must name a file called icudt72.dll")
+endif()
+
 set(editor_runtime_libraries
     $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
     ${editor_libstdcxx} ${editor_libgcc} ${editor_libwinpthread}
-    ${EDITOR_MINGW_ICU_ROOT}/bin/icuuc72.dll ${EDITOR_MINGW_ICU_ROOT}/bin/icudt72.dll)
+    ${EDITOR_MINGW_ICU_ROOT}/bin/icuuc72.dll ${EDITOR_MINGW_ICU_DATA})
 set(editor_platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(editor_style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
 
@@ -28,7 +36,6 @@ install(TARGETS text_editor RUNTIME DESTINATION .)
 install(FILES ${editor_runtime_libraries} DESTINATION .)
 install(FILES ${editor_platform_plugin} DESTINATION platforms)
 install(FILES ${editor_style_plugin} DESTINATION styles)
-install(FILES ${EDITOR_MINGW_ICU_ROOT}/LICENSE DESTINATION . RENAME ICU-LICENSE.txt)
 # Qt's own Chinese texts for its standard dialogs and buttons, where Debian has them.
 set(editor_qt_translation /usr/share/qt6/translations/qtbase_zh_CN.qm)
 if(EXISTS ${editor_qt_translation})

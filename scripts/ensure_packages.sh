@@ -25,6 +25,7 @@ test_packages=(qt6-qpa-plugins qt6-base-private-dev xvfb xauth xdotool x11-utils
     python3-gi xclip ibus ibus-libpinyin)
 
 # The Windows part (scripts/windows/), needed where ../shared/windows/ holds Qt and ICU for
-# Windows: the MinGW-w64 cross compiler, Qt's host tools, Wine, and what its tests drive it with.
+# Windows: the MinGW-w64 cross compiler, Qt's host tools, Wine, what its tests drive it
+# with, and icupkg, which trims ICU's data to what the program uses.
 windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-translations-l10n
-    wine wine64 zip unzip xclip nsis)
+    wine wine64 zip unzip xclip nsis icu-devtools python3)

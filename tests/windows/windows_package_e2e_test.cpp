@@ -13,7 +13,7 @@
 // started under Wine in an X server of its own with a window manager, driven by the mouse,
 // the keyboard and the clipboard, and its files compared byte for byte. The steps build on
 // each other and run in order: look, type, save, open and save again, print, open and
-// save at a long path, exit.
+// save at a long path, break Chinese words, exit.
 //
 // Needs WINEPREFIX (a booted prefix), EDITOR_WINDOWS_PACKAGE (the zip) and
 // EDITOR_PRINT_STAND_IN (print_stand_in.exe of the Windows build); scripts/windows/test
@@ -283,6 +283,76 @@ private Q_SLOTS:
         QVERIFY2(text.contains(setting), qPrintable(text));
     }
 
+    void the_package_carries_its_licences_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("the notes in Chinese") << QStringLiteral("说明.txt")
+                                              << QStringLiteral("text_editor.exe");
+        QTest::newRow("Qt's licence") << QStringLiteral("licenses/Qt/LGPL-3.txt")
+                                      << QStringLiteral("LESSER GENERAL PUBLIC LICENSE");
+        QTest::newRow("the GPL that the LGPL supplements")
+            << QStringLiteral("licenses/Qt/GPL-3.txt")
+            << QStringLiteral("GNU GENERAL PUBLIC LICENSE");
+        QTest::newRow("how to replace Qt and where its source is")
+            << QStringLiteral("licenses/Qt/README.txt")
+            << QStringLiteral("qt6-base_6.4.2+dfsg.orig.tar.xz");
+        QTest::newRow("Qt's copyright notices") << QStringLiteral("licenses/Qt/copyright.txt")
+                                                << QStringLiteral("src/3rdparty/harfbuzz-ng");
+        QTest::newRow("how Qt was built") << QStringLiteral("licenses/Qt/build/build-qt.sh")
+                                          << QStringLiteral("qt6-base=6.4.2+dfsg-10");
+        QTest::newRow("the GPL of GCC's runtime") << QStringLiteral("licenses/GCC/GPL-3.txt")
+                                                  << QStringLiteral("GNU GENERAL PUBLIC LICENSE");
+        QTest::newRow("GCC's runtime library exception")
+            << QStringLiteral("licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt")
+            << QStringLiteral("GCC RUNTIME LIBRARY EXCEPTION");
+        QTest::newRow("winpthreads' notices") << QStringLiteral("licenses/MinGW-w64/copyright.txt")
+                                              << QStringLiteral("winpthreads");
+        QTest::newRow("ICU's licence") << QStringLiteral("licenses/ICU/LICENSE.txt")
+                                       << QStringLiteral("UNICODE");
+    }
+
+    // Each licence in the unpacked folder, as a text file that Notepad shows: CR LF line
+    // ends, and UTF-8 with its byte order mark where it holds Chinese.
+    void the_package_carries_its_licences()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, mentions);
+        const QByteArray bytes =
+            file_bytes(drive_c(QStringLiteral("C:\\e2e\\text_editor\\")) + file);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file + QStringLiteral(" is missing or empty")));
+        QVERIFY(QString::fromUtf8(bytes).contains(mentions));
+        if (file.endsWith(QStringLiteral(".txt")))
+            QVERIFY2(bytes.count("\r\n") == bytes.count('\n'), "not every line ends in CR LF");
+        const bool chinese = QString::fromUtf8(bytes).contains(QStringLiteral("许可证"));
+        if (chinese)
+            QVERIFY2(bytes.startsWith("\xef\xbb\xbf"), "Chinese text without UTF-8's mark");
+    }
+
+    // Windows' own zip support takes a name for UTF-8 only when its entry says so (bit 11 of
+    // the flags); without it, Explorer shows 说明.txt in the local code page.
+    void the_zip_marks_chinese_names_as_utf8()
+    {
+        const QByteArray zip = file_bytes(qEnvironmentVariable("EDITOR_WINDOWS_PACKAGE"));
+        const QByteArray name = QStringLiteral("text_editor/说明.txt").toUtf8();
+        // The central directory's entries: signature PK\1\2, flags at 8, name length at
+        // 28, the name at 46.
+        bool found = false;
+        for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size();
+             at = zip.indexOf("PK\x01\x02", at + 4)) {
+            const auto byte = [&](qsizetype offset) {
+                return static_cast<quint16>(static_cast<unsigned char>(zip[at + offset]));
+            };
+            const quint16 flags = byte(8) | byte(9) << 8;
+            const quint16 length = byte(28) | byte(29) << 8;
+            if (zip.mid(at + 46, length) != name)
+                continue;
+            found = true;
+            QVERIFY2(flags & 0x0800, "the entry of 说明.txt does not mark its name as UTF-8");
+        }
+        QVERIFY2(found, "no entry text_editor/说明.txt in the zip");
+    }
+
     void shows_the_main_window_in_its_palette()
     {
         const QImage image = session->grab_window(window);
@@ -459,6 +529,32 @@ private Q_SLOTS:
                  "the box did not close with Return");
         QCOMPARE(file_bytes(drive_c(target)), old);
         QVERIFY(run_wine({QStringLiteral("attrib"), QStringLiteral("-r"), target}));
+    }
+
+    // The package ships ICU's data trimmed to what the program uses; with its Chinese
+    // dictionary, a word to the left is a dictionary word: 我们的编辑器 splits as
+    // 我们 | 的 | 编辑 | 器, where without the dictionary each ideograph stands alone.
+    void chinese_words_break_by_the_shipped_dictionary()
+    {
+        const qint64 data_size =
+            QFileInfo(drive_c(QStringLiteral("C:\\e2e\\text_editor\\icudt72.dll"))).size();
+        qInfo("icudt72.dll: %lld bytes", data_size);
+        QVERIFY2(data_size > 0 && data_size < 8 * 1024 * 1024,
+                 "the package does not ship the trimmed ICU data");
+
+        QVERIFY2(activate_main_window(), session->last_error());
+        QVERIFY(session->click(window, {400, view->menu_bar_height() + 300}));
+        QVERIFY(session->key(QStringLiteral("ctrl+End")));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(put_on_clipboard(QStringLiteral("我们的编辑器")));
+        QVERIFY(session->key(QStringLiteral("ctrl+v")));
+        // Two words to the left of the line's end.
+        QVERIFY(session->key(QStringLiteral("ctrl+shift+Left")));
+        QVERIFY(session->key(QStringLiteral("ctrl+shift+Left")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        const QString selected = session->clipboard_text(wait_ms / 4, QStringLiteral("器"));
+        qInfo("two words to the left of 我们的编辑器's end: %s", qPrintable(selected));
+        QCOMPARE(selected, QStringLiteral("编辑器"));
     }
 
     void exit_with_ok_ends_with_status_zero()
