@@ -352,6 +352,32 @@ private Q_SLOTS:
         }
     }
 
+    // A refused size appears as an alert that carries its message, as a message box does.
+    void refused_font_size_is_shown_as_an_alert()
+    {
+        QVERIFY2(view->choose(2, 1, wait_ms), view->last_error());
+        const QString dialog = session->wait_for_window(QStringLiteral("^选择字体大小$"), wait_ms);
+        QVERIFY(!dialog.isEmpty() && session->activate(dialog));
+        QVERIFY(XSession::wait_until(
+            [&] { return has_object(QStringLiteral("dialog"), QStringLiteral("选择字体大小")); },
+            wait_ms, 100));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")) && session->type_text(QStringLiteral("abc")));
+        reader->forget_events();
+        QVERIFY(session->key(QStringLiteral("Return")));
+        const auto is_alert_shown = [](const QJsonObject &event) {
+            return event.value(QStringLiteral("event")).toString() ==
+                       QStringLiteral("object:state-changed:showing") &&
+                   event.value(QStringLiteral("detail1")).toInt() == 1 &&
+                   event.value(QStringLiteral("role")).toString() == QStringLiteral("alert");
+        };
+        QVERIFY2(reader->wait_for_event(is_alert_shown, wait_ms), "no alert was shown");
+        const QList<QJsonObject> events = reader->events();
+        const QJsonObject shown = *std::find_if(events.cbegin(), events.cend(), is_alert_shown);
+        QCOMPARE(shown.value(QStringLiteral("name")).toString(), QStringLiteral("请输入正整数。"));
+        QVERIFY(has_object(QStringLiteral("alert"), QStringLiteral("请输入正整数。")));
+        QVERIFY(session->key(QStringLiteral("Escape")));
+    }
+
     void current_find_match_is_read_with_its_background_colour()
     {
         wait_for_editing_area_focus();
