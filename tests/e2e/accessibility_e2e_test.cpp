@@ -300,19 +300,22 @@ private Q_SLOTS:
         wait_for_editing_area_focus();
         const QList<QJsonObject> above = editing_area_ancestors();
         QVERIFY(above.size() >= 2);
-        QCOMPARE(above.back().value(QStringLiteral("role")).toString(), QStringLiteral("application"));
+        QCOMPARE(above.back().value(QStringLiteral("role")).toString(),
+                 QStringLiteral("application"));
         const QJsonObject window = above[above.size() - 2];
         QCOMPARE(window.value(QStringLiteral("role")).toString(), QStringLiteral("frame"));
         QCOMPARE(window.value(QStringLiteral("name")).toString(), QStringLiteral("文本编辑器"));
         for (qsizetype i = 0; i + 2 < above.size(); ++i) {
             const QString role = above[i].value(QStringLiteral("role")).toString();
             QVERIFY2(role != QStringLiteral("frame"),
-                     qPrintable(QStringLiteral("a frame at level %1 above the editing area").arg(i + 1)));
+                     qPrintable(
+                         QStringLiteral("a frame at level %1 above the editing area").arg(i + 1)));
         }
         const QList<QJsonObject> all = objects();
-        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
-                               [](const QJsonObject &object) { return has_state(object, "focused"); }),
-                 1);
+        QCOMPARE(
+            std::count_if(all.cbegin(), all.cend(),
+                          [](const QJsonObject &object) { return has_state(object, "focused"); }),
+            1);
     }
 
     // After 编辑 → 全选 the window is activated again; the caret moves after it must come
@@ -321,8 +324,8 @@ private Q_SLOTS:
     {
         wait_for_editing_area_focus();
         QVERIFY(session->type_text(QStringLiteral("one two")));
-        QVERIFY(XSession::wait_until([&] { return editing_area_text().size() == 7; }, wait_ms,
-                                     100));
+        QVERIFY(
+            XSession::wait_until([&] { return editing_area_text().size() == 7; }, wait_ms, 100));
         select_all_by_keyboard();
         QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
                  "the focus did not return to the editing area");
@@ -361,7 +364,8 @@ private Q_SLOTS:
         QVERIFY(XSession::wait_until(
             [&] { return has_object(QStringLiteral("dialog"), QStringLiteral("选择字体大小")); },
             wait_ms, 100));
-        QVERIFY(session->key(QStringLiteral("ctrl+a")) && session->type_text(QStringLiteral("abc")));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")) &&
+                session->type_text(QStringLiteral("abc")));
         reader->forget_events();
         QVERIFY(session->key(QStringLiteral("Return")));
         const auto is_alert_shown = [](const QJsonObject &event) {

@@ -462,11 +462,16 @@ private Q_SLOTS:
             {"Latin line after an Arabic one", QStringLiteral("مرحبا\nabc")},
         };
         const QStringList keys = {
-            QStringLiteral("Left"),       QStringLiteral("Right"),
-            QStringLiteral("Shift+Left"), QStringLiteral("Shift+Right"),
-            QStringLiteral("Ctrl+Left"),  QStringLiteral("Ctrl+Right"),
-            QStringLiteral("Ctrl+Shift+Left"), QStringLiteral("Ctrl+Shift+Right"),
-            QStringLiteral("Home"),       QStringLiteral("End"),
+            QStringLiteral("Left"),
+            QStringLiteral("Right"),
+            QStringLiteral("Shift+Left"),
+            QStringLiteral("Shift+Right"),
+            QStringLiteral("Ctrl+Left"),
+            QStringLiteral("Ctrl+Right"),
+            QStringLiteral("Ctrl+Shift+Left"),
+            QStringLiteral("Ctrl+Shift+Right"),
+            QStringLiteral("Home"),
+            QStringLiteral("End"),
         };
         for (const auto &[name, text] : texts) {
             // The start, a place inside the first word, the end of the first word, a place
