@@ -1,6 +1,7 @@
 #include "app/text_editor.h"
 
 #include "text/text_area.h"
+#include "ui/accessible_container_role.h"
 #include "ui/accessible_window_role.h"
 #include "ui/font_substitutes.h"
 #include "ui/menu_style.h"
@@ -88,6 +89,7 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
 
     register_font_substitutes();
     expose_plain_windows_with_their_role();
+    expose_plain_frames_as_containers();
     custom_font = QFont(current_font_family, current_font_size);
     menu_font = QFont(current_font_family, menu_font_size);
 

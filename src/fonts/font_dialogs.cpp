@@ -3,6 +3,7 @@
 #include "fonts/font_size.h"
 #include "rules/white_space.h"
 #include "text/text_area.h"
+#include "ui/alert_line.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
 #include "ui/minimise_refusal.h"
@@ -42,7 +43,7 @@ struct FontDialog
     QWidget *dialog = nullptr;
     QLabel *label = nullptr;
     QLineEdit *entry = nullptr;
-    QLabel *error_label = nullptr;
+    AlertLine *error_label = nullptr;
     QFrame *btn_frame = nullptr;
     QFrame *inner_btn_frame = nullptr;
     QPushButton *btn_ok = nullptr;
@@ -121,7 +122,7 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     column->addWidget(d.entry);
 
     if (shape.has_message) {
-        d.error_label = new QLabel(d.dialog);
+        d.error_label = new AlertLine(d.dialog);
         d.error_label->setObjectName(QStringLiteral("error_label"));
         QFont message_font(QStringLiteral("Microsoft YaHei UI"));
         message_font.setPointSize(9);
@@ -214,10 +215,10 @@ void TextEditor::select_font_size()
         const FontSizeEntry val = parse_font_size(d.entry->text());
         switch (val.kind) {
         case FontSizeEntry::Kind::not_a_number:
-            d.error_label->setText(QStringLiteral("请输入正整数。"));
+            d.error_label->show_message(QStringLiteral("请输入正整数。"));
             return;
         case FontSizeEntry::Kind::zero:
-            d.error_label->setText(QStringLiteral("字体大小必须大于 0。"));
+            d.error_label->show_message(QStringLiteral("字体大小必须大于 0。"));
             return;
         case FontSizeEntry::Kind::size:
             break;

@@ -43,13 +43,35 @@ constexpr MotionBinding motion_bindings[] = {
     {QKeySequence::MoveToEndOfDocument, {Motion::text_end, false}},
 };
 
+// The same motion the other way along the line, for the horizontal ones.
+Motion mirrored(Motion motion)
+{
+    switch (motion) {
+    case Motion::next_character:
+        return Motion::previous_character;
+    case Motion::previous_character:
+        return Motion::next_character;
+    case Motion::next_word:
+        return Motion::previous_word;
+    case Motion::previous_word:
+        return Motion::next_word;
+    default:
+        return motion;
+    }
+}
+
 }  // namespace
 
-std::optional<KeyMotion> motion_for_key(const QKeyEvent &event)
+std::optional<KeyMotion> motion_for_key(const QKeyEvent &event,
+                                        Qt::LayoutDirection paragraph_direction)
 {
     for (const MotionBinding &binding : motion_bindings) {
-        if (event.matches(binding.key))
-            return binding.motion;
+        if (!event.matches(binding.key))
+            continue;
+        KeyMotion motion = binding.motion;
+        if (paragraph_direction == Qt::RightToLeft)
+            motion.motion = mirrored(motion.motion);
+        return motion;
     }
     return std::nullopt;
 }

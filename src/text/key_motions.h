@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include <optional>
 
 class QKeyEvent;
@@ -30,8 +32,12 @@ struct KeyMotion
     friend constexpr bool operator==(const KeyMotion &, const KeyMotion &) = default;
 };
 
-// The motion the platform's binding of the key event runs, if any.
-std::optional<KeyMotion> motion_for_key(const QKeyEvent &event);
+// The motion the platform's binding of the key event runs, if any, in a paragraph of the
+// given direction: in a right-to-left one, Left and Right (alone, with Shift or Ctrl) go
+// the way they point on screen, that is forward and back the other way round, as in the
+// toolkit's own text controls. Home and End stay logical.
+std::optional<KeyMotion> motion_for_key(const QKeyEvent &event,
+                                        Qt::LayoutDirection paragraph_direction);
 
 // Whether the motion keeps the remembered x, as moving by rows and pages does.
 constexpr bool keeps_remembered_x(Motion motion)

@@ -70,6 +70,23 @@ void *TextAreaAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+int TextAreaAccessible::childCount() const
+{
+    return 0;
+}
+
+QAccessibleInterface *TextAreaAccessible::child(int index) const
+{
+    Q_UNUSED(index);
+    return nullptr;
+}
+
+int TextAreaAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    Q_UNUSED(child);
+    return -1;
+}
+
 QAccessible::State TextAreaAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();

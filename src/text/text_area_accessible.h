@@ -24,6 +24,12 @@ public:
     static TextPosition position_of(const TextArea *area, int offset);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
+    // The viewport and the scrollbar holders are inner parts of the area, not objects of
+    // their own (the toolkit's text controls hide them too): shown, the viewport reports
+    // the area's focus as its own, since the area is its focus proxy.
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text type) const override;
 

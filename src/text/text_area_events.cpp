@@ -72,7 +72,8 @@ void TextArea::keyPressEvent(QKeyEvent *event)
         d->update_primary_selection();
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // No undo history is kept.
-    } else if (const std::optional<KeyMotion> motion = motion_for_key(*event)) {
+    } else if (const std::optional<KeyMotion> motion =
+                   motion_for_key(*event, paragraph_direction(d->buffer, d->cursor.line))) {
         d->move_by(*motion);
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {

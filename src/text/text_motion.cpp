@@ -106,3 +106,8 @@ TextRange line_at(const TextBuffer &buffer, TextPosition p)
         line < buffer.line_count() ? TextPosition{line + 1, 0} : line_end(buffer, p);
     return {{line, 0}, end};
 }
+
+Qt::LayoutDirection paragraph_direction(const TextBuffer &buffer, int line)
+{
+    return buffer.line_text(line).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}

@@ -2,6 +2,8 @@
 
 #include "text/text_position.h"
 
+#include <QtCore/qnamespace.h>
+
 class TextBuffer;
 
 // Where the caret goes, as plain functions of the text (no view): one function per motion,
@@ -37,3 +39,8 @@ TextPosition line_end(const TextBuffer &buffer, TextPosition p);
 // The whole line with its line end, as triple-click selects it; the last line without the
 // terminating line feed nor a CR before it.
 TextRange line_at(const TextBuffer &buffer, TextPosition p);
+
+// The direction of the line as a paragraph: right to left when its first strong character
+// is (Hebrew, Arabic, ...), else left to right, as the toolkit decides it for a block of
+// text whose direction is left automatic.
+Qt::LayoutDirection paragraph_direction(const TextBuffer &buffer, int line);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 
@@ -183,6 +184,17 @@ private:
         });
     }
 
+    QList<QJsonObject> editing_area_ancestors()
+    {
+        QList<QJsonObject> found;
+        const QJsonArray all = reader->ask(QStringLiteral("ancestors"), wait_ms)
+                                   .value(QStringLiteral("ancestors"))
+                                   .toArray();
+        for (const QJsonValue &value : all)
+            found.append(value.toObject());
+        return found;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -279,6 +291,95 @@ private Q_SLOTS:
         // The focus goes back where it was.
         QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
                  "the focus did not return to the editing area");
+    }
+
+    // A screen reader takes the nearest "frame" above an object for its window: only the
+    // main window may be one, and only the editing area holds the focus.
+    void editing_area_lies_in_the_main_window_with_no_frame_between()
+    {
+        wait_for_editing_area_focus();
+        const QList<QJsonObject> above = editing_area_ancestors();
+        QVERIFY(above.size() >= 2);
+        QCOMPARE(above.back().value(QStringLiteral("role")).toString(),
+                 QStringLiteral("application"));
+        const QJsonObject window = above[above.size() - 2];
+        QCOMPARE(window.value(QStringLiteral("role")).toString(), QStringLiteral("frame"));
+        QCOMPARE(window.value(QStringLiteral("name")).toString(), QStringLiteral("文本编辑器"));
+        for (qsizetype i = 0; i + 2 < above.size(); ++i) {
+            const QString role = above[i].value(QStringLiteral("role")).toString();
+            QVERIFY2(role != QStringLiteral("frame"),
+                     qPrintable(
+                         QStringLiteral("a frame at level %1 above the editing area").arg(i + 1)));
+        }
+        const QList<QJsonObject> all = objects();
+        QCOMPARE(
+            std::count_if(all.cbegin(), all.cend(),
+                          [](const QJsonObject &object) { return has_state(object, "focused"); }),
+            1);
+    }
+
+    // After 编辑 → 全选 the window is activated again; the caret moves after it must come
+    // from the window that is then active, or a screen reader drops them.
+    void caret_moves_after_select_all_come_from_the_active_main_window()
+    {
+        wait_for_editing_area_focus();
+        QVERIFY(session->type_text(QStringLiteral("one two")));
+        QVERIFY(
+            XSession::wait_until([&] { return editing_area_text().size() == 7; }, wait_ms, 100));
+        select_all_by_keyboard();
+        QVERIFY2(XSession::wait_until([&] { return editing_area_focused(); }, wait_ms, 100),
+                 "the focus did not return to the editing area");
+        QTest::qWait(300);
+        reader->forget_events();
+        // Left ends the selection at its start, Right moves on from there.
+        QVERIFY(session->key(QStringLiteral("Left")) && session->key(QStringLiteral("Right")));
+        const auto caret_events = [&] {
+            QList<QJsonObject> found;
+            for (const QJsonObject &event : reader->events()) {
+                if (event.value(QStringLiteral("event")).toString() ==
+                    QStringLiteral("object:text-caret-moved"))
+                    found.append(event);
+            }
+            return found;
+        };
+        QVERIFY2(XSession::wait_until([&] { return caret_events().size() >= 2; }, wait_ms, 50),
+                 "the caret events did not arrive");
+        const QList<QJsonObject> carets = caret_events();
+        QCOMPARE(carets.back().value(QStringLiteral("detail1")).toInt(), 1);
+        for (const QJsonObject &caret : carets) {
+            const QJsonObject window = caret.value(QStringLiteral("window")).toObject();
+            QCOMPARE(window.value(QStringLiteral("role")).toString(), QStringLiteral("frame"));
+            QCOMPARE(window.value(QStringLiteral("name")).toString(), QStringLiteral("文本编辑器"));
+            QVERIFY2(window.value(QStringLiteral("active")).toBool(),
+                     "the caret's window is not active");
+        }
+    }
+
+    // A refused size appears as an alert that carries its message, as a message box does.
+    void refused_font_size_is_shown_as_an_alert()
+    {
+        QVERIFY2(view->choose(2, 1, wait_ms), view->last_error());
+        const QString dialog = session->wait_for_window(QStringLiteral("^选择字体大小$"), wait_ms);
+        QVERIFY(!dialog.isEmpty() && session->activate(dialog));
+        QVERIFY(XSession::wait_until(
+            [&] { return has_object(QStringLiteral("dialog"), QStringLiteral("选择字体大小")); },
+            wait_ms, 100));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")) &&
+                session->type_text(QStringLiteral("abc")));
+        reader->forget_events();
+        QVERIFY(session->key(QStringLiteral("Return")));
+        const auto is_alert_shown = [](const QJsonObject &event) {
+            return event.value(QStringLiteral("event")).toString() ==
+                       QStringLiteral("object:state-changed:showing") &&
+                   event.value(QStringLiteral("detail1")).toInt() == 1 &&
+                   event.value(QStringLiteral("role")).toString() == QStringLiteral("alert");
+        };
+        QVERIFY2(reader->wait_for_event(is_alert_shown, wait_ms), "no alert was shown");
+        const QList<QJsonObject> events = reader->events();
+        const QJsonObject shown = *std::find_if(events.cbegin(), events.cend(), is_alert_shown);
+        QCOMPARE(shown.value(QStringLiteral("name")).toString(), QStringLiteral("请输入正整数。"));
+        QVERIFY(has_object(QStringLiteral("alert"), QStringLiteral("请输入正整数。")));
+        QVERIFY(session->key(QStringLiteral("Escape")));
     }
 
     void current_find_match_is_read_with_its_background_colour()

@@ -442,6 +442,69 @@ private Q_SLOTS:
                                 .arg(compared)
                                 .arg(differed_on_purpose)));
     }
+
+    // The arrow keys move the way they point in a paragraph of either direction: in one
+    // whose first strong letter is Hebrew or Arabic, Right goes back through the text;
+    // Home and End stay logical. Each key from a few places of each line, against the
+    // same key in QPlainTextEdit from the same place.
+    void arrow_keys_agree_in_both_directions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");  // UTF-16 offset in the text
+        QTest::addColumn<QString>("key");
+        const std::pair<const char *, QString> texts[] = {
+            {"Hebrew", QStringLiteral("שלום עולם")},
+            {"Arabic", QStringLiteral("مرحبا بالعالم")},
+            {"Latin", QStringLiteral("hello world")},
+            {"Hebrew word in a Latin line", QStringLiteral("say שלום now")},
+            {"Latin word in a Hebrew line", QStringLiteral("שלום abc עולם")},
+            {"Hebrew line after a Latin one", QStringLiteral("abc\nשלום עולם")},
+            {"Latin line after an Arabic one", QStringLiteral("مرحبا\nabc")},
+        };
+        const QStringList keys = {
+            QStringLiteral("Left"),
+            QStringLiteral("Right"),
+            QStringLiteral("Shift+Left"),
+            QStringLiteral("Shift+Right"),
+            QStringLiteral("Ctrl+Left"),
+            QStringLiteral("Ctrl+Right"),
+            QStringLiteral("Ctrl+Shift+Left"),
+            QStringLiteral("Ctrl+Shift+Right"),
+            QStringLiteral("Home"),
+            QStringLiteral("End"),
+        };
+        for (const auto &[name, text] : texts) {
+            // The start, a place inside the first word, the end of the first word, a place
+            // inside the last word, and the end.
+            const int first_space = int(text.indexOf(QRegularExpression(QStringLiteral("[ \n]"))));
+            const QList<int> starts = {0, 2, first_space, int(text.size()) - 2, int(text.size())};
+            for (const int start : starts) {
+                for (const QString &key : keys) {
+                    QTest::addRow("%s: %s from %d", name, qPrintable(key), start)
+                        << text << start << key;
+                }
+            }
+        }
+    }
+
+    void arrow_keys_agree_in_both_directions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(QString, key);
+        reference->setPlainText(text);
+        QTextCursor cursor(reference->document());
+        cursor.setPosition(start);
+        reference->setTextCursor(cursor);
+        area->set_text(text);
+        area->clear_selection();
+        area->set_cursor_position(position_of(reference->document(), start));
+
+        const QKeyCombination stroke = QKeySequence::fromString(key)[0];
+        QTest::keyClick(area.get(), stroke.key(), stroke.keyboardModifiers());
+        QTest::keyClick(reference.get(), stroke.key(), stroke.keyboardModifiers());
+        QCOMPARE(describe(state_of(*area)), describe(state_of(*reference)));
+    }
 };
 
 QTEST_MAIN(TextAreaDifferentialTest)

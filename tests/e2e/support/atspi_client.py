@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 # A screen reader's view of the editor over AT-SPI, the interface that screen readers use on
-# Linux. It listens for text, caret, selection and focus events from the start and prints
-# each as one JSON line; commands on standard input ask about the editor's accessible objects,
-# each answered with one JSON line:
+# Linux. It listens for text, caret, selection, focus, showing and name events from the
+# start and prints each as one JSON line, a caret event with the window that a screen reader
+# takes for its source's (see window_of); commands on standard input ask about the editor's accessible
+# objects, each answered with one JSON line:
 #   objects   every object of the application: role, name, states, depth, single or multi line
 #   focused   the object that holds the keyboard focus, or null
 #   text      the whole text of the multi-line editing area
+#   ancestors the objects above the editing area, nearest first, up to the application
 #   line N    the line of the editing area at offset N, with its start and end offsets
 #   attributes N   the text attributes of the editing area at offset N, with their run
 # The first line printed is {"ready": true}, once the registry answers and the listeners are
@@ -25,7 +27,15 @@ EVENTS = (
     "object:text-caret-moved",
     "object:text-selection-changed",
     "object:state-changed:focused",
+    "object:state-changed:showing",
+    # As screen readers do: without a listener the toolkit sends no name changes, and the
+    # names that libatspi keeps would go stale.
+    "object:property-change:accessible-name",
 )
+# The roles at which a screen reader stops when it looks for the window of an object
+# (Orca's top-level object): a caret event from an object whose window is not the active
+# one is dropped.
+WINDOW_ROLES = {"frame", "dialog", "alert", "file chooser", "window"}
 
 
 def emit(value):
@@ -57,6 +67,30 @@ def describe(accessible, depth=0):
     return described
 
 
+def window_of(accessible):
+    """The nearest object, the accessible itself included, whose role is a window's, or
+    else the top-level object below the application."""
+    while accessible is not None:
+        if accessible.get_role_name() in WINDOW_ROLES:
+            return accessible
+        parent = accessible.get_parent()
+        if parent is None or parent.get_role_name() == "application":
+            return accessible
+        accessible = parent
+    return None
+
+
+def ancestors(accessible):
+    found = []
+    parent = accessible.get_parent()
+    while parent is not None:
+        found.append(describe(parent))
+        if parent.get_role_name() == "application":
+            break
+        parent = parent.get_parent()
+    return found
+
+
 def walk(accessible, depth=0):
     yield accessible, depth
     for i in range(accessible.get_child_count()):
@@ -78,8 +112,7 @@ def answer(command):
         found = [describe(a, d) for a, d in walk(app)] if app else []
         emit({"objects": found})
     elif command == "focused":
-        # The first in the tree: a scroll area's viewport passes its focus on to the
-        # area and reports the area's focused state as its own.
+        # The first in the tree that reports the focused state.
         focused = None
         if app:
             for accessible, depth in walk(app):
@@ -87,6 +120,9 @@ def answer(command):
                     focused = describe(accessible, depth)
                     break
         emit({"focused": focused})
+    elif command == "ancestors":
+        area = editing_area(app) if app else None
+        emit({"ancestors": ancestors(area) if area is not None else None})
     elif command == "text":
         area = editing_area(app) if app else None
         text = None
@@ -126,8 +162,28 @@ def on_event(event):
             "text": data if isinstance(data, str) else None,
             "role": source.get_role_name() if source else None,
             "name": source.get_name() if source else None,
+            # Asked for caret events only, where a screen reader checks it, to keep the
+            # client quick.
+            "window": describe_window(source)
+            if event.type == "object:text-caret-moved"
+            else None,
         }
     )
+
+
+def describe_window(source):
+    try:
+        window = window_of(source) if source else None
+        if window is None:
+            return None
+        return {
+            "role": window.get_role_name(),
+            "name": window.get_name(),
+            "active": "active" in states(window),
+        }
+    except GLib.Error:
+        # The object went away before it could be asked.
+        return None
 
 
 def on_input(channel, condition):
