@@ -1,6 +1,7 @@
 #include "document/document_format.h"
 #include "support/text_position_testing.h"
 #include "find/match_search.h"
+#include "text/line_ends.h"
 #include "text/text_motion.h"
 #include "unit/document_test_support.h"
 #include "widgets/editor_session.h"
@@ -168,8 +169,9 @@ private:
     void paste()
     {
         const QString text = pick_from(pasted_texts);
+        // Set here as another program would: its CR LFs arrive as line feeds.
         QGuiApplication::clipboard()->setText(text);
-        insert_checked(text, [&] {
+        insert_checked(pasted_line_ends(text), [&] {
             if (chance(50))
                 QTest::keyClick(area(), Qt::Key_V, Qt::ControlModifier);
             else
