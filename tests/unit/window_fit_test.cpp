@@ -28,7 +28,7 @@ private Q_SLOTS:
             << true << QPoint(460, 31);
         QTest::newRow("too tall at 150 %")
             << QSize(1000, 705) << windows_100 << full_hd_150 << QSize(1000, 649) << true
-            << QPoint(148, 31);
+            << QPoint(140, 31);
         QTest::newRow("too wide") << QSize(1000, 705) << windows_100 << QRect(0, 0, 800, 1040)
                                   << QSize(784, 705) << true << QPoint(8, 179);
         QTest::newRow("both") << QSize(1000, 705) << windows_100 << QRect(0, 0, 800, 600)

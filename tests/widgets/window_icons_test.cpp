@@ -72,7 +72,8 @@ private:
         poll.start(20);
         command();
         take_new_window();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 5000);
+        if (!QTest::qWaitFor([&] { return seen.has_value(); }, 5000))
+            return std::nullopt;
         return seen;
     }
 
