@@ -56,9 +56,8 @@ private:
         std::optional<Seen> seen;
         const auto take_new_window = [&] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window == master.get() || !window->isVisible() || seen)
-                    continue;
-                if (!QTest::qWaitForWindowExposed(window))
+                if (window == master.get() || !window->isVisible() || !window->windowHandle() ||
+                    seen)
                     continue;
                 seen = seen_of(window);
                 if (auto *dialog = qobject_cast<QDialog *>(window))
