@@ -30,12 +30,14 @@ set(editor_runtime_libraries
     ${EDITOR_MINGW_ICU_ROOT}/bin/icuuc72.dll ${EDITOR_MINGW_ICU_DATA})
 set(editor_platform_plugin $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
 set(editor_style_plugin $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
+set(editor_image_plugin $<TARGET_FILE:Qt6::QICOPlugin>)
 
 # The program and what it loads, laid out as the package ships them.
 install(TARGETS text_editor RUNTIME DESTINATION .)
 install(FILES ${editor_runtime_libraries} DESTINATION .)
 install(FILES ${editor_platform_plugin} DESTINATION platforms)
 install(FILES ${editor_style_plugin} DESTINATION styles)
+install(FILES ${editor_image_plugin} DESTINATION imageformats)
 # Qt's own Chinese texts for its standard dialogs and buttons, where Debian has them.
 set(editor_qt_translation /usr/share/qt6/translations/qtbase_zh_CN.qm)
 if(EXISTS ${editor_qt_translation})
@@ -46,13 +48,15 @@ endif()
 set(editor_runtime_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 add_custom_target(editor_windows_runtime ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${editor_runtime_dir}/platforms
-        ${editor_runtime_dir}/styles
+        ${editor_runtime_dir}/styles ${editor_runtime_dir}/imageformats
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_runtime_libraries}
         $<TARGET_FILE:Qt6::Test> ${editor_runtime_dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_platform_plugin}
         ${editor_runtime_dir}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_style_plugin}
         ${editor_runtime_dir}/styles
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${editor_image_plugin}
+        ${editor_runtime_dir}/imageformats
     COMMENT "Copying the libraries that the programs load into bin/"
     VERBATIM)
 

@@ -1,6 +1,8 @@
+#include "app/first_window_fit.h"
 #include "app/text_editor.h"
 #include "platform/toolkit_settings.h"
 #include "platform/toolkit_translations.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,12 +17,14 @@ int main(int argc, char *argv[])
     keep_toolkit_settings_off_disk();
     QApplication application(toolkit_argc, toolkit_argv);
     install_toolkit_translations(application);
+    use_program_icon();
     // Closing the main window through the window manager destroys it, and that ends the
     // program at once, whatever other windows of it (find windows) are still open.
     QPointer<QMainWindow> master = new QMainWindow;
     master->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(master, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
     TextEditor editor(master);
+    fit_first_window(master);
     master->show();
     QApplication::exec();
     delete master;

@@ -1,5 +1,6 @@
 #include "document/document_file_dialog.h"
 
+#include "document/dialog_start_folder.h"
 #include "document/document_path.h"
 
 #include <QCoreApplication>
@@ -35,17 +36,35 @@ QFileDialog::FileMode open_file_mode()
 #endif
 }
 
+// The toolkit's own dialog names itself in the user's language; Windows' own dialog is
+// given no title by the toolkit and would show an empty title bar.
+QString dialog_title(QFileDialog::AcceptMode mode)
+{
+    return mode == QFileDialog::AcceptOpen ? QStringLiteral("打开") : QStringLiteral("另存为");
+}
+
 }  // namespace
 
 DocumentFileDialog::DocumentFileDialog(QWidget *owner, AcceptMode mode) : QFileDialog(owner)
 {
+    setWindowTitle(dialog_title(mode));
     setAcceptMode(mode);
+    start_in_users_folder();
     setFileMode(mode == AcceptOpen ? open_file_mode() : AnyFile);
     setNameFilters(document_name_filters());
     // The toolkit adds its default suffix to every name without a dot, existing or not, so
     // README would become README.txt; opening applies the rule itself (path_to_open).
     if (mode == AcceptSave)
         setDefaultSuffix(QStringLiteral("txt"));
+}
+
+// A dialog that would start in the working folder (none of this run has been accepted in
+// another) starts in the user's documents where that folder is the program's own.
+void DocumentFileDialog::start_in_users_folder()
+{
+    if (QDir::cleanPath(directory().absolutePath()) != QDir::cleanPath(QDir::currentPath()))
+        return;
+    setDirectory(dialog_start_folder());
 }
 
 QString DocumentFileDialog::ask()

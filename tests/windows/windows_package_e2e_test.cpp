@@ -32,6 +32,77 @@ private:
     QString window;
     std::unique_ptr<MainWindowView> view;
     QByteArray first_bytes;
+    // The prefix's user registry before the program first ran: its key names, and the
+    // toolkit's keys with their values.
+    QStringList keys_before;
+    QStringList toolkit_keys_before;
+
+    // The keys of the prefix's user registry (user.reg) whose names contain `part`, each
+    // as its name and its values, without the times Wine writes with them; all keys when
+    // `part` is empty, then as their names only. Wine writes the file when its server ends.
+    QStringList user_registry_keys(const QString &part, bool with_values)
+    {
+        QFile file(prefix + QStringLiteral("/user.reg"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        QStringList keys;
+        bool taken = false;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.startsWith(u'[')) {
+                const QString name = line.left(line.lastIndexOf(u']') + 1);
+                taken = name.contains(part, Qt::CaseInsensitive);
+                if (taken)
+                    keys.append(name);
+            } else if (taken && with_values && !line.isEmpty() && !line.startsWith(u'#')) {
+                keys.last() += u'\n' + line;
+            }
+        }
+        return keys;
+    }
+
+    // Lets Wine's server end, so that it writes the registry to the prefix's files.
+    static void let_wine_server_end()
+    {
+        QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-w")});
+    }
+
+    // The program in its own folder as working folder, as the Start menu starts it.
+    bool start_program_in_its_folder()
+    {
+        return session->start_program(
+            QStringLiteral("env"),
+            {QStringLiteral("-C"), drive_c(QStringLiteral("C:\\e2e\\text_editor")),
+             QStringLiteral("QT_QPA_PLATFORM=windows"), QStringLiteral("WINEDEBUG=-all"),
+             QStringLiteral("wine"), QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")});
+    }
+
+    // The user's documents folder in the prefix, as Linux sees it.
+    QString documents_folder() const
+    {
+        const QStringList users = QDir(prefix + QStringLiteral("/drive_c/users"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &user : users) {
+            if (user != QStringLiteral("Public"))
+                return prefix + QStringLiteral("/drive_c/users/") + user + QStringLiteral("/Documents");
+        }
+        return {};
+    }
+
+    // One window property of the X server, as numbers ("_NET_WORKAREA" of the root window
+    // when the window is empty).
+    QList<int> x_property(const QString &window, const QString &name)
+    {
+        QByteArray output;
+        const QStringList where = window.isEmpty() ? QStringList{QStringLiteral("-root")}
+                                                   : QStringList{QStringLiteral("-id"), window};
+        if (!session->run_tool(QStringLiteral("xprop"), where + QStringList{name}, &output))
+            return {};
+        QList<int> numbers;
+        const QString values = QString::fromLatin1(output).section(u'=', 1);
+        for (const QString &value : values.split(u',', Qt::SkipEmptyParts))
+            numbers.append(value.trimmed().toInt());
+        return numbers;
+    }
 
     // A path on the prefix's drive C: as Linux sees it.
     QString drive_c(const QString &windows_path) const
@@ -218,15 +289,13 @@ private Q_SLOTS:
         // (-k fails when the server has already gone: that is fine.)
         QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
         QCOMPARE(QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-w")}), 0);
+        keys_before = user_registry_keys({}, false);
+        toolkit_keys_before = user_registry_keys(QStringLiteral("QtProject"), true);
 
         session = std::make_unique<XSession>();
         QVERIFY2(session->start(XSession::with_window_manager), session->last_error());
         // env sets the Windows platform over the session's xcb for the program under Wine.
-        QVERIFY2(session->start_program(QStringLiteral("env"),
-                                        {QStringLiteral("QT_QPA_PLATFORM=windows"),
-                                         QStringLiteral("WINEDEBUG=-all"), QStringLiteral("wine"),
-                                         QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")}),
-                 session->last_error());
+        QVERIFY2(start_program_in_its_folder(), session->last_error());
         // Polled, not waited for with xdotool's --sync: Wine makes and destroys helper
         // windows while it starts, and a window that vanishes mid-search ends xdotool.
         QVERIFY2(XSession::wait_until(
@@ -392,6 +461,25 @@ private Q_SLOTS:
             }
         }
         qInfo("palette: menu bar #f0f0f0, window #f2f2f2, line #d0d0d0, text area #ffffff");
+    }
+
+    // Started in its own folder, the program's first save dialog shows the user's documents:
+    // a name typed alone lands there, not among the program's files.
+    void first_save_dialog_starts_in_documents()
+    {
+        const QString documents = documents_folder();
+        QVERIFY2(QFileInfo(documents).isDir(), qPrintable(documents));
+        const QString note = documents + QStringLiteral("/e2e-note.txt");
+        QFile::remove(note);
+        answer_file_dialog(2, QStringLiteral("e2e-note"));
+        if (QTest::currentTestFailed())
+            return;
+        const bool saved = XSession::wait_until([&] { return QFileInfo::exists(note); }, wait_ms,
+                                                200);
+        qInfo("the name alone was saved as %s: %s", qPrintable(note), saved ? "yes" : "no");
+        QVERIFY2(saved, "the file is not in the documents folder");
+        QVERIFY(!QFileInfo::exists(drive_c(QStringLiteral("C:\\e2e\\text_editor\\e2e-note.txt"))));
+        QFile::remove(note);
     }
 
     void typed_and_pasted_text_is_saved_with_crlf()
@@ -577,6 +665,72 @@ private Q_SLOTS:
         qInfo("exit status after 退出 and OK: %d", status);
         QCOMPARE(how, QProcess::NormalExit);
         QCOMPARE(status, 0);
+    }
+
+    // After opening and saving, the user's registry holds no key of the toolkit's (its file
+    // dialog's history and last folder) that it did not hold before. What else is new there
+    // is shown: Windows' own dialog keeps lists of its own, as it does for every program.
+    void leaves_no_toolkit_settings_in_the_registry()
+    {
+        let_wine_server_end();
+        const QStringList toolkit_keys = user_registry_keys(QStringLiteral("QtProject"), true);
+        const QStringList keys = user_registry_keys({}, false);
+        for (const QString &key : keys) {
+            if (!keys_before.contains(key))
+                qInfo("new in user.reg: %s", qPrintable(key));
+        }
+        qInfo("toolkit keys before: %lld, after: %lld", qlonglong(toolkit_keys_before.size()),
+              qlonglong(toolkit_keys.size()));
+        QVERIFY(!keys.isEmpty());
+        QCOMPARE(toolkit_keys, toolkit_keys_before);
+    }
+
+    // At 144 DPI (150 %) on a 1920x1080 screen the program's 1000x680 inside would be taller
+    // than the screen with its frame: the first window is made to fit the work area.
+    void first_window_fits_a_full_hd_screen_at_150_percent()
+    {
+        view.reset();
+        session.reset();
+        let_wine_server_end();
+        const QStringList dpi_value = {QStringLiteral("HKCU\\Control Panel\\Desktop"),
+                                       QStringLiteral("/v"), QStringLiteral("LogPixels")};
+        QVERIFY(run_wine(QStringList{QStringLiteral("reg"), QStringLiteral("add")} + dpi_value +
+                         QStringList{QStringLiteral("/t"), QStringLiteral("REG_DWORD"),
+                                     QStringLiteral("/d"), QStringLiteral("144"),
+                                     QStringLiteral("/f")}));
+        let_wine_server_end();
+
+        session = std::make_unique<XSession>();
+        QVERIFY2(session->start(XSession::with_window_manager, QSize(1920, 1080)),
+                 session->last_error());
+        QVERIFY2(start_program_in_its_folder(), session->last_error());
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         window = session->find_windows(QStringLiteral("^文本编辑器$")).value(0);
+                         return !window.isEmpty();
+                     },
+                     wait_ms, 250),
+                 "the main window did not show");
+        QTest::qWait(2000);
+        const QRect inside = session->window_geometry(window);
+        const QList<int> frame = x_property(window, QStringLiteral("_NET_FRAME_EXTENTS"));
+        const QList<int> work = x_property({}, QStringLiteral("_NET_WORKAREA"));
+        QVERIFY2(frame.size() == 4 && work.size() >= 4, "no frame extents or work area");
+        const QRect outside = inside.adjusted(-frame[0], -frame[2], frame[1], frame[3]);
+        const QRect work_area(work[0], work[1], work[2], work[3]);
+        qInfo("at 144 DPI: inside %dx%d at (%d, %d), with the frame %dx%d at (%d, %d); work "
+              "area %dx%d at (%d, %d)",
+              inside.width(), inside.height(), inside.x(), inside.y(), outside.width(),
+              outside.height(), outside.x(), outside.y(), work_area.width(), work_area.height(),
+              work_area.x(), work_area.y());
+        // 1000 pixels at 150 %: the scale took effect.
+        QCOMPARE(inside.width(), 1500);
+        QVERIFY2(work_area.contains(outside), "the window reaches out of the work area");
+
+        QProcess::execute(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        let_wine_server_end();
+        run_wine(QStringList{QStringLiteral("reg"), QStringLiteral("delete")} + dpi_value +
+                 QStringList{QStringLiteral("/f")});
     }
 };
 

@@ -56,7 +56,7 @@ bool XSession::fail(const QString &message)
     return false;
 }
 
-bool XSession::start(WindowManager window_manager)
+bool XSession::start(WindowManager window_manager, const QSize &screen)
 {
     xvfb = std::make_unique<QProcess>();
     xvfb->setProcessChannelMode(QProcess::SeparateChannels);
@@ -65,7 +65,9 @@ bool XSession::start(WindowManager window_manager)
     // that parallel tests never collide.
     xvfb->start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("0"),
+                 QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                 QStringLiteral("-nolisten"),
                  QStringLiteral("tcp")});
     if (!xvfb->waitForStarted(start_timeout_ms))
         return fail(QStringLiteral("Xvfb did not start: ") + xvfb->errorString());

@@ -10,7 +10,7 @@
 #include <memory>
 
 // A private X server for one end-to-end test: Xvfb on a free display with a 1280x1024
-// 24-bit screen, optionally the openbox window manager, and the editor started in it.
+// 24-bit screen (or another size), optionally the openbox window manager, and the editor started in it.
 // Everything is driven through the X tools (xdotool, wmctrl, ImageMagick's import), as a
 // user would drive it. The destructor stops whatever is still running.
 //
@@ -30,8 +30,10 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    // Starts Xvfb (and openbox, waiting until it manages the screen).
-    bool start(WindowManager window_manager = with_window_manager);
+    // Starts Xvfb (and openbox, waiting until it manages the screen) with a screen of the
+    // given size.
+    bool start(WindowManager window_manager = with_window_manager,
+               const QSize &screen = QSize(1280, 1024));
     // ":N"
     QString display() const;
     // The environment for a program shown in this session: DISPLAY set, the xcb platform,
