@@ -1,6 +1,6 @@
 #include "support/accessibility_bus.h"
 #include "support/main_window_view.h"
-#include "support/read_only_disk.h"
+#include "support/mounted_disk.h"
 #include "support/screen_reader.h"
 #include "support/x_session.h"
 
@@ -458,7 +458,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const ReadOnlyDisk disk(folder.path());
+        const MountedDisk disk(folder.path(), "size=64k", MS_RDONLY);
         if (!disk.mounted())
             QSKIP("no read-only file system of our own can be mounted here");
 

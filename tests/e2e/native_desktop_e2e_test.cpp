@@ -1,6 +1,6 @@
 #include "support/colour_bounds.h"
 #include "support/main_window_view.h"
-#include "support/read_only_disk.h"
+#include "support/mounted_disk.h"
 #include "support/x_session.h"
 #include "widgets/cups_pdf_printer.h"
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const ReadOnlyDisk disk(folder.path());
+        const MountedDisk disk(folder.path(), "size=64k", MS_RDONLY);
         if (!disk.mounted())
             QSKIP("no read-only file system of our own can be mounted here");
         QVERIFY2(start(), session->last_error());

@@ -1,4 +1,5 @@
 #include "unit/document_test_support.h"
+#include "support/mounted_disk.h"
 #include "support/text_position_testing.h"
 #include "widgets/editor_session.h"
 
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -21,29 +21,6 @@ constexpr QFile::Permissions read_write = read_only | QFile::WriteOwner | QFile:
 constexpr QFile::Permissions closed_folder =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
 constexpr QFile::Permissions open_folder = closed_folder | QFile::WriteOther;
-
-// A file system of its own, a few pages large, mounted on a folder while the scope lasts.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString &folder, const char *options = "size=64k,mode=0777")
-        : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = mount("tmpfs", folder_.constData(), "tmpfs", 0, options) == 0;
-    }
-    SmallDisk(const SmallDisk &) = delete;
-    SmallDisk &operator=(const SmallDisk &) = delete;
-    ~SmallDisk()
-    {
-        if (mounted_)
-            umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 // Sets or clears the file system's append-only flag, which forbids replacing the file.
 bool set_append_only(const QString &path, bool on)
@@ -156,9 +133,9 @@ private Q_SLOTS:
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
         const QString target_folder = path(QStringLiteral("target"));
         const QString target = target_folder + QStringLiteral("/old file.txt");
-        std::optional<SmallDisk> disk;
+        std::optional<MountedDisk> disk;
         if (stage == QStringLiteral("small disk")) {
-            disk.emplace(target_folder);
+            disk.emplace(target_folder, "size=64k,mode=0777");
             if (!disk->mounted())
                 QSKIP("no file system of our own can be mounted here");
         }
@@ -214,7 +191,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
         const QString target_folder = path(QStringLiteral("target"));
-        SmallDisk disk(target_folder, "size=1m,mode=0777");
+        MountedDisk disk(target_folder, "size=1m,mode=0777");
         if (!disk.mounted())
             QSKIP("no file system of our own can be mounted here");
         const QString target = target_folder + QStringLiteral("/old file.txt");
@@ -277,7 +254,7 @@ private Q_SLOTS:
         QFETCH(QString, temporary_folder);
         QFETCH(QString, reason);
         const QString tmpdir = path(temporary_folder);
-        std::optional<SmallDisk> disk;
+        std::optional<MountedDisk> disk;
         if (temporary_folder == QStringLiteral("read-only")) {
             QVERIFY(QDir(folder->path()).mkdir(temporary_folder));
             QVERIFY(QFile::setPermissions(tmpdir, closed_folder));
@@ -285,7 +262,7 @@ private Q_SLOTS:
             QVERIFY(write_bytes(tmpdir, "not a folder"));
         } else if (temporary_folder == QStringLiteral("small disk")) {
             QVERIFY(QDir(folder->path()).mkdir(temporary_folder));
-            disk.emplace(tmpdir);
+            disk.emplace(tmpdir, "size=64k,mode=0777");
             if (!disk->mounted())
                 QSKIP("no file system of our own can be mounted here");
         }
