@@ -4,12 +4,9 @@
 
 DocumentSizeLimit::DocumentSizeLimit(qint64 file_size, std::optional<qint64> available_memory,
                                      qint64 max_line_units, qint64 max_lines)
-    : file_size_(file_size),
-      available_memory_(available_memory),
-      max_line_units_(max_line_units),
+    : file_size_(file_size), available_memory_(available_memory), max_line_units_(max_line_units),
       max_lines_(max_lines)
-{
-}
+{}
 
 bool DocumentSizeLimit::fits_before_reading() const
 {

@@ -125,8 +125,7 @@ QString failure_message(DocumentCommand command, const QString &path, const File
         reason = failure.system_text.isEmpty() ? QStringLiteral("未知错误") : failure.system_text;
     else if (failure.reason == FailureReason::print_refused && !failure.system_text.isEmpty())
         reason += QStringLiteral("（%1）").arg(without_full_stop(failure.system_text));
-    const QString subject = path.isEmpty()
-                                ? QString()
-                                : QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
+    const QString subject =
+        path.isEmpty() ? QString() : QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
     return QStringLiteral("无法%1%2：%3。").arg(verb(command), subject, without_full_stop(reason));
 }

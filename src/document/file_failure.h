@@ -21,7 +21,7 @@ enum class FailureReason {
     no_print_program,
     print_refused,
     cancelled,  // the user stopped it: nothing to tell
-    system,  // only the system's own text says why
+    system,     // only the system's own text says why
 };
 
 struct FileFailure

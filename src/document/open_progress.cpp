@@ -33,8 +33,8 @@ bool OpenProgress::advance(qint64 read, qint64 size)
 void OpenProgress::show_dialog()
 {
     dialog_ = std::make_unique<QProgressDialog>(
-        QStringLiteral("正在打开“%1”……").arg(QFileInfo(path_).fileName()),
-        QStringLiteral("取消"), 0, bar_steps, owner_);
+        QStringLiteral("正在打开“%1”……").arg(QFileInfo(path_).fileName()), QStringLiteral("取消"),
+        0, bar_steps, owner_);
     dialog_->setObjectName(QStringLiteral("open_progress"));
     dialog_->setWindowTitle(QStringLiteral("打开"));
     dialog_->setToolTip(QDir::toNativeSeparators(path_));

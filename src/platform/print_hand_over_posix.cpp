@@ -34,18 +34,16 @@ void hand_over_for_printing(const NativePath &path,
         refused(refusal);
         lp->deleteLater();
     });
-    QObject::connect(lp, &QProcess::finished, lp,
-                     [lp, refused](int exit_code, QProcess::ExitStatus status) {
-                         if (exit_code != 0 || status != QProcess::NormalExit) {
-                             PrintRefusal refusal;
-                             refusal.message =
-                                 QString::fromLocal8Bit(lp->readAllStandardError())
-                                     .simplified()
-                                     .toStdString();
-                             refused(refusal);
-                         }
-                         lp->deleteLater();
-                     });
+    QObject::connect(
+        lp, &QProcess::finished, lp, [lp, refused](int exit_code, QProcess::ExitStatus status) {
+            if (exit_code != 0 || status != QProcess::NormalExit) {
+                PrintRefusal refusal;
+                refusal.message =
+                    QString::fromLocal8Bit(lp->readAllStandardError()).simplified().toStdString();
+                refused(refusal);
+            }
+            lp->deleteLater();
+        });
     lp->start();
 }
 

@@ -16,11 +16,11 @@ void hand_over_for_printing(const NativePath &path,
     PrintRefusal refusal;
     refusal.no_print_program = code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE;
     // The small codes below 32 that are not SE_ERR_ values are the system's own error codes.
-    refusal.system_code = code == 0 ? ERROR_NOT_ENOUGH_MEMORY
-                          : code == SE_ERR_SHARE ? ERROR_SHARING_VIOLATION
+    refusal.system_code = code == 0                     ? ERROR_NOT_ENOUGH_MEMORY
+                          : code == SE_ERR_SHARE        ? ERROR_SHARING_VIOLATION
                           : code == SE_ERR_ACCESSDENIED ? ERROR_ACCESS_DENIED
-                          : code == SE_ERR_OOM ? ERROR_NOT_ENOUGH_MEMORY
-                                               : int(code);
+                          : code == SE_ERR_OOM          ? ERROR_NOT_ENOUGH_MEMORY
+                                                        : int(code);
     refused(refusal);
 }
 

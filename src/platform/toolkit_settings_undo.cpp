@@ -25,8 +25,9 @@ QString defaults_key()
 // Whether a key has the subkey; asked of a key known to exist, so that asking makes nothing.
 bool has_subkey(const QString &key, const QString &subkey)
 {
-    return QSettings(key, QSettings::NativeFormat).childGroups().contains(subkey,
-                                                                          Qt::CaseInsensitive);
+    return QSettings(key, QSettings::NativeFormat)
+        .childGroups()
+        .contains(subkey, Qt::CaseInsensitive);
 }
 
 QVariantMap values_of_group(const QString &key, const QString &group)

@@ -1,6 +1,6 @@
-#include "text/text_area.h"
 #include "text/clipboard_text.h"
 #include "text/line_ends.h"
+#include "text/text_area.h"
 
 #include "text/text_area_private.h"
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <memory>
 
-
 namespace {
 
 constexpr int wait_ms = 30000;
@@ -466,20 +465,23 @@ private Q_SLOTS:
         const QString dialog = session->wait_for_window(QStringLiteral("^另存为$"), wait_ms);
         QVERIFY(!dialog.isEmpty() && session->activate(dialog));
         // The folder first (the dialog goes there), then the name.
-        QVERIFY(session->key(QStringLiteral("ctrl+a")) && session->type_text(folder.path() + u'/') &&
+        QVERIFY(session->key(QStringLiteral("ctrl+a")) &&
+                session->type_text(folder.path() + u'/') &&
                 session->key(QStringLiteral("Return")) && session->key(QStringLiteral("ctrl+a")) &&
                 session->type_text(QStringLiteral("note.txt")) &&
                 session->key(QStringLiteral("Return")));
 
         const QString said = QStringLiteral("无法保存“%1/note.txt”：拒绝访问。").arg(folder.path());
-        QVERIFY2(XSession::wait_until([&] { return has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
-                                      wait_ms, 100),
+        QVERIFY2(XSession::wait_until(
+                     [&] { return has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
+                     wait_ms, 100),
                  "no alert named 保存");
         QVERIFY2(has_object(QStringLiteral("label"), said), qPrintable(said));
         QVERIFY(has_object(QStringLiteral("push button"), QStringLiteral("确定")));
         QVERIFY(session->key(QStringLiteral("Return")));
-        QVERIFY2(XSession::wait_until([&] { return !has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
-                                      wait_ms, 100),
+        QVERIFY2(XSession::wait_until(
+                     [&] { return !has_object(QStringLiteral("alert"), QStringLiteral("保存")); },
+                     wait_ms, 100),
                  "the box stayed open");
     }
 };

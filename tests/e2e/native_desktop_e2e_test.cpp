@@ -15,7 +15,6 @@
 
 #include <memory>
 
-
 // The editor as a citizen of a Linux desktop, seen through the window system: the toolkit's
 // dialogs in Chinese, every file openable, nothing kept between runs, options of the toolkit
 // ignored, the find window above its owner and font dialogs that cannot hide the program.

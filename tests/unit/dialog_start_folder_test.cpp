@@ -25,17 +25,17 @@ private Q_SLOTS:
         row("started elsewhere", "C:/Users/李/notes", app, docs, true, "C:/Users/李/notes");
         row("other case on Windows", "c:/users/李/appdata/local/programs/texteditor", app, docs,
             true, docs);
-        row("other case on Linux is another folder", "/opt/Editor", "/opt/editor", "/home/li/Documents",
-            false, "/opt/Editor");
-        row("trailing separator on the working folder", "C:/Users/李/AppData/Local/Programs/TextEditor/",
-            app, docs, true, docs);
+        row("other case on Linux is another folder", "/opt/Editor", "/opt/editor",
+            "/home/li/Documents", false, "/opt/Editor");
+        row("trailing separator on the working folder",
+            "C:/Users/李/AppData/Local/Programs/TextEditor/", app, docs, true, docs);
         row("trailing separator on the program's folder", app,
             "C:/Users/李/AppData/Local/Programs/TextEditor/", docs, true, docs);
         row("a dot step", "C:/Users/李/AppData/Local/Programs/./TextEditor", app, docs, true, docs);
         row("a subfolder of the program's", "C:/Users/李/AppData/Local/Programs/TextEditor/styles",
             app, docs, true, "C:/Users/李/AppData/Local/Programs/TextEditor/styles");
-        row("the folder above the program's", "C:/Users/李/AppData/Local/Programs", app, docs,
-            true, "C:/Users/李/AppData/Local/Programs");
+        row("the folder above the program's", "C:/Users/李/AppData/Local/Programs", app, docs, true,
+            "C:/Users/李/AppData/Local/Programs");
         row("a longer name with the same start", "C:/Users/李/AppData/Local/Programs/TextEditor2",
             app, docs, true, "C:/Users/李/AppData/Local/Programs/TextEditor2");
         row("no documents folder", app, app, "", true, app);

@@ -120,7 +120,10 @@ private Q_SLOTS:
         QCOMPARE(read_bytes(path("new.txt")), QByteArray("new\n"));
     }
 
-    void long_paths_are_written_read_and_replaced_data() { long_path_lengths(); }
+    void long_paths_are_written_read_and_replaced_data()
+    {
+        long_path_lengths();
+    }
 
     // Saving replaces a file through a temporary file beside it, whose name is longer
     // still; the folder holds only the file afterwards.
@@ -140,7 +143,10 @@ private Q_SLOTS:
                  QStringList{QFileInfo(file).fileName()});
     }
 
-    void print_file_is_kept_in_a_long_folder_data() { long_path_lengths(); }
+    void print_file_is_kept_in_a_long_folder_data()
+    {
+        long_path_lengths();
+    }
 
     // The folder for the file to print is the user's temporary folder, which may be deep.
     void print_file_is_kept_in_a_long_folder()

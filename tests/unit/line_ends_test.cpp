@@ -48,8 +48,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("pasted");
-        QTest::newRow("Windows lines") << QStringLiteral("one\r\ntwo\r\n")
-                                       << QStringLiteral("one\ntwo\n");
+        QTest::newRow("Windows lines")
+            << QStringLiteral("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n");
         QTest::newRow("a CR alone stays") << QStringLiteral("a\rb\r") << QStringLiteral("a\rb\r");
         QTest::newRow("CR CR LF keeps the first CR")
             << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\nb");

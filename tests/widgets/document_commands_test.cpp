@@ -307,7 +307,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unreadable file") << QStringLiteral("secret.txt") << QStringLiteral("拒绝访问");
+        QTest::newRow("unreadable file")
+            << QStringLiteral("secret.txt") << QStringLiteral("拒绝访问");
         QTest::newRow("FIFO without a writer")
             << QStringLiteral("fifo.txt") << QStringLiteral("这不是一个普通文件");
         QTest::newRow("file gone since the dialog closed")
@@ -393,7 +394,8 @@ private Q_SLOTS:
         QDir(folder->path()).mkdir(QStringLiteral("vanishing"));
         const QString target = path(QStringLiteral("vanishing/file.txt"));
         fill_editor();
-        QVERIFY(save(target, [this] { QDir(path(QStringLiteral("vanishing"))).removeRecursively(); }));
+        QVERIFY(
+            save(target, [this] { QDir(path(QStringLiteral("vanishing"))).removeRecursively(); }));
         verify_editor_unchanged();
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("vanishing"))));
         QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"),
@@ -444,8 +446,9 @@ private Q_SLOTS:
         cancel.start(0);
         OpenProgress progress(master.get(), big, 0);
         FileFailure failure;
-        QVERIFY(!load_document(*editor->text_area, big, &failure,
-                               [&](qint64 read, qint64 size) { return progress.advance(read, size); }));
+        QVERIFY(!load_document(*editor->text_area, big, &failure, [&](qint64 read, qint64 size) {
+            return progress.advance(read, size);
+        }));
         QCOMPARE(failure.reason, FailureReason::cancelled);
         verify_editor_unchanged();
         QCOMPARE(title, QStringLiteral("打开"));

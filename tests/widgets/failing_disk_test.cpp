@@ -1,6 +1,6 @@
-#include "unit/document_test_support.h"
 #include "support/mounted_disk.h"
 #include "support/text_position_testing.h"
+#include "unit/document_test_support.h"
 #include "widgets/editor_session.h"
 
 #include <QDir>
@@ -119,8 +119,7 @@ private Q_SLOTS:
         QTest::newRow("write fails part-way") << QStringLiteral("size limit") << true << too_large;
         QTest::newRow("write fails part-way in a folder that forbids new files")
             << QStringLiteral("size limit, read-only folder") << true << too_large;
-        QTest::newRow("final rename fails")
-            << QStringLiteral("append-only file") << true << denied;
+        QTest::newRow("final rename fails") << QStringLiteral("append-only file") << true << denied;
         QTest::newRow("disk full") << QStringLiteral("small disk") << true << full;
         QTest::newRow("disk full, new file") << QStringLiteral("small disk") << false << full;
     }
@@ -242,7 +241,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("temporary_folder");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QStringLiteral("missing/folder") << QStringLiteral("找不到文件夹");
+        QTest::newRow("missing") << QStringLiteral("missing/folder")
+                                 << QStringLiteral("找不到文件夹");
         QTest::newRow("read-only") << QStringLiteral("read-only") << QStringLiteral("拒绝访问");
         QTest::newRow("a file, not a folder")
             << QStringLiteral("plain file") << QStringLiteral("找不到文件夹");

@@ -1,6 +1,6 @@
 #include "document/document_format.h"
-#include "support/text_position_testing.h"
 #include "find/match_search.h"
+#include "support/text_position_testing.h"
 #include "text/line_ends.h"
 #include "text/text_motion.h"
 #include "unit/document_test_support.h"

@@ -19,8 +19,7 @@ struct PeResource
 // image, read from the file as Windows' loader would map it: every id and language, in
 // the directory's order. Nothing when the image is not a PE32+ file or its directory
 // points outside the file; an empty list when it has no resource of that type.
-inline std::optional<QList<PeResource>> pe_resources_of_type(const QByteArray &image,
-                                                             quint32 type)
+inline std::optional<QList<PeResource>> pe_resources_of_type(const QByteArray &image, quint32 type)
 {
     const auto fits = [&](qint64 offset, qint64 size) {
         return offset >= 0 && size >= 0 && offset + size <= image.size();

@@ -83,7 +83,8 @@ private:
                                       .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &user : users) {
             if (user != QStringLiteral("Public"))
-                return prefix + QStringLiteral("/drive_c/users/") + user + QStringLiteral("/Documents");
+                return prefix + QStringLiteral("/drive_c/users/") + user +
+                       QStringLiteral("/Documents");
         }
         return {};
     }
@@ -241,8 +242,7 @@ private:
     QString window_title(const QString &id)
     {
         QByteArray title;
-        session->run_tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id},
-                          &title);
+        session->run_tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}, &title);
         return QString::fromUtf8(title.trimmed());
     }
 
@@ -356,8 +356,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("the notes in Chinese") << QStringLiteral("说明.txt")
-                                              << QStringLiteral("text_editor.exe");
+        QTest::newRow("the notes in Chinese")
+            << QStringLiteral("说明.txt") << QStringLiteral("text_editor.exe");
         QTest::newRow("Qt's licence") << QStringLiteral("licenses/Qt/LGPL-3.txt")
                                       << QStringLiteral("LESSER GENERAL PUBLIC LICENSE");
         QTest::newRow("the GPL that the LGPL supplements")
@@ -375,10 +375,10 @@ private Q_SLOTS:
         QTest::newRow("GCC's runtime library exception")
             << QStringLiteral("licenses/GCC/RUNTIME-LIBRARY-EXCEPTION.txt")
             << QStringLiteral("GCC RUNTIME LIBRARY EXCEPTION");
-        QTest::newRow("winpthreads' notices") << QStringLiteral("licenses/MinGW-w64/copyright.txt")
-                                              << QStringLiteral("winpthreads");
-        QTest::newRow("ICU's licence") << QStringLiteral("licenses/ICU/LICENSE.txt")
-                                       << QStringLiteral("UNICODE");
+        QTest::newRow("winpthreads' notices")
+            << QStringLiteral("licenses/MinGW-w64/copyright.txt") << QStringLiteral("winpthreads");
+        QTest::newRow("ICU's licence")
+            << QStringLiteral("licenses/ICU/LICENSE.txt") << QStringLiteral("UNICODE");
     }
 
     // Each licence in the unpacked folder, as a text file that Notepad shows: CR LF line
@@ -474,8 +474,8 @@ private Q_SLOTS:
         answer_file_dialog(2, QStringLiteral("e2e-note"));
         if (QTest::currentTestFailed())
             return;
-        const bool saved = XSession::wait_until([&] { return QFileInfo::exists(note); }, wait_ms,
-                                                200);
+        const bool saved =
+            XSession::wait_until([&] { return QFileInfo::exists(note); }, wait_ms, 200);
         qInfo("the name alone was saved as %s: %s", qPrintable(note), saved ? "yes" : "no");
         QVERIFY2(saved, "the file is not in the documents folder");
         QVERIFY(!QFileInfo::exists(drive_c(QStringLiteral("C:\\e2e\\text_editor\\e2e-note.txt"))));

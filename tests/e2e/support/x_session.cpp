@@ -67,8 +67,7 @@ bool XSession::start(WindowManager window_manager, const QSize &screen)
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                  QStringLiteral("0"),
                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                 QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp")});
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!xvfb->waitForStarted(start_timeout_ms))
         return fail(QStringLiteral("Xvfb did not start: ") + xvfb->errorString());
     QByteArray number;
@@ -360,10 +359,10 @@ QString XSession::clipboard_text(int timeout_ms, const QString &containing)
     wait_until(
         [&] {
             QByteArray output;
-            run_tool(QStringLiteral("xclip"),
-                     {QStringLiteral("-o"), QStringLiteral("-selection"),
-                      QStringLiteral("clipboard")},
-                     &output);
+            run_tool(
+                QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
+                &output);
             text = QString::fromUtf8(output);
             return !text.isEmpty() && text.contains(containing);
         },

@@ -10,9 +10,9 @@
 #include <memory>
 
 // A private X server for one end-to-end test: Xvfb on a free display with a 1280x1024
-// 24-bit screen (or another size), optionally the openbox window manager, and the editor started in it.
-// Everything is driven through the X tools (xdotool, wmctrl, ImageMagick's import), as a
-// user would drive it. The destructor stops whatever is still running.
+// 24-bit screen (or another size), optionally the openbox window manager, and the editor started in
+// it. Everything is driven through the X tools (xdotool, wmctrl, ImageMagick's import), as a user
+// would drive it. The destructor stops whatever is still running.
 //
 // Typical use:
 //     XSession session;
