@@ -588,20 +588,26 @@ private Q_SLOTS:
 
         const QString dialog = type_into_file_dialog(2, target);
         QVERIFY(!dialog.isEmpty());
-        // The dialog asks first whether to replace the file; Return takes its default, Yes.
+        // The dialog asks first whether to replace the file; Return, once, takes its default,
+        // Yes. The box can only come after that answer, so no Return can reach the box.
+        QString next;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         next = active_window();
+                         return !next.isEmpty() && next != dialog && next != window &&
+                                window_title(next) != QStringLiteral("文本编辑器");
+                     },
+                     wait_ms, 200),
+                 "neither the question nor the box took the keyboard");
+        if (window_title(next) != QStringLiteral("保存"))
+            QVERIFY(session->key(QStringLiteral("Return")));
         QString box;
         const bool told = XSession::wait_until(
             [&] {
                 box = session->find_windows(QStringLiteral("^保存$")).value(0);
-                if (!box.isEmpty())
-                    return true;
-                const QString active = active_window();
-                if (!active.isEmpty() && active != dialog && active != window &&
-                    window_title(active) != QStringLiteral("文本编辑器"))
-                    session->key(QStringLiteral("Return"));
-                return false;
+                return !box.isEmpty();
             },
-            wait_ms, 500);
+            wait_ms, 200);
         QVERIFY2(told, "no box titled 保存");
         QVERIFY(session->activate(box));
         // A message box on Windows copies its title, text and buttons on Ctrl+C.
