@@ -67,18 +67,6 @@ QString reason_text(DocumentCommand command, const FileFailure &failure)
     return QString();
 }
 
-QString verb(DocumentCommand command)
-{
-    switch (command) {
-    case DocumentCommand::open:
-        return QStringLiteral("打开");
-    case DocumentCommand::save:
-        return QStringLiteral("保存");
-    case DocumentCommand::print:
-        return QStringLiteral("打印");
-    }
-    return QString();
-}
 
 QString without_full_stop(QString words)
 {
@@ -115,7 +103,15 @@ std::optional<FileFailure> visible_refusal(const QString &path)
 
 QString failure_title(DocumentCommand command)
 {
-    return verb(command);
+    switch (command) {
+    case DocumentCommand::open:
+        return QStringLiteral("打开");
+    case DocumentCommand::save:
+        return QStringLiteral("保存");
+    case DocumentCommand::print:
+        return QStringLiteral("打印");
+    }
+    return QString();
 }
 
 QString failure_message(DocumentCommand command, const QString &path, const FileFailure &failure)
@@ -127,5 +123,5 @@ QString failure_message(DocumentCommand command, const QString &path, const File
         reason += QStringLiteral("（%1）").arg(without_full_stop(failure.system_text));
     const QString subject =
         path.isEmpty() ? QString() : QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
-    return QStringLiteral("无法%1%2：%3。").arg(verb(command), subject, without_full_stop(reason));
+    return QStringLiteral("无法%1%2：%3。").arg(failure_title(command), subject, without_full_stop(reason));
 }
