@@ -6,30 +6,39 @@
 
 #include <algorithm>
 
-ChunkStarts::ChunkStarts(const TextBuffer &buffer, RowStartOf row_start_of)
-    : buffer_(buffer), row_start_of_(std::move(row_start_of))
+ChunkStarts::ChunkStarts(const TextBuffer &buffer, RowStarts row_starts)
+    : buffer_(buffer), row_starts_(std::move(row_starts))
 {}
+
+ChunkStarts::KnownStarts &ChunkStarts::known(int line)
+{
+    KnownStarts &known = lines_[line];
+    if (known.starts.empty()) {
+        known.length = buffer_.line_text(line).size();
+        known.starts.assign(size_t(line_chunk_count(known.length)), -1);
+        known.starts[0] = 0;
+    }
+    return known;
+}
 
 int ChunkStarts::start(int line, int chunk)
 {
     if (chunk <= 0)
         return 0;
     const QString &text = buffer_.line_text(line);
-    if (chunk % chunks_per_segment == 0)
-        return line_chunk_start(text, chunk);
-    std::vector<int> &starts = starts_[line];
-    if (starts.empty())
-        starts.assign(size_t(line_chunk_count(text.size())), -1);
-    // Back to the nearest start already known (a segment's first chunk is always known),
-    // then forwards, each start from the one before.
-    int known = chunk;
-    while (known % chunks_per_segment != 0 && starts[size_t(known)] < 0)
-        --known;
-    int previous =
-        known % chunks_per_segment == 0 ? line_chunk_start(text, known) : starts[size_t(known)];
-    for (int k = known + 1; k <= chunk; ++k) {
-        starts[size_t(k)] = found_start(line, k, previous);
-        previous = starts[size_t(k)];
+    std::vector<int> &starts = known(line).starts;
+    if (size_t(chunk) >= starts.size())
+        return int(text.size());
+    // Back to the nearest start already known or to the segment's fixed start, then
+    // forwards, each start from the one before.
+    int k = chunk;
+    while (k % chunks_per_segment != 0 && starts[size_t(k)] < 0)
+        --k;
+    if (starts[size_t(k)] < 0)
+        starts[size_t(k)] = line_chunk_start(text, k);
+    for (++k; k <= chunk; ++k) {
+        if (starts[size_t(k)] < 0)  // the rows may have met their old places on the way
+            starts[size_t(k)] = found_start(line, k, starts[size_t(k - 1)]);
     }
     return starts[size_t(chunk)];
 }
@@ -38,9 +47,28 @@ int ChunkStarts::found_start(int line, int chunk, int previous)
 {
     const QString &text = buffer_.line_text(line);
     const int nominal = chunk * line_chunk_size;
-    const std::optional<int> row_start = row_start_of_(line, previous, nominal);
-    if (row_start && *row_start > previous)
-        return *row_start;
+    KnownStarts &known = lines_[line];
+    std::optional<int> hint;
+    if (const auto found = known.hints.find(chunk); found != known.hints.end()) {
+        // Far from its nominal place the chunk would grow or shrink too much.
+        if (found->second > previous && std::abs(found->second - nominal) < line_chunk_size)
+            hint = found->second;
+        known.hints.erase(found);
+    }
+    const std::vector<int> rows = row_starts_(line, previous, std::max(nominal, hint.value_or(0)));
+    if (hint && std::binary_search(rows.begin(), rows.end(), *hint)) {
+        // A row starts where it started before the edit, so the text from there on lays
+        // out as it did: the starts that came after it hold again.
+        for (auto it = known.hints.upper_bound(chunk); it != known.hints.end();
+             it = known.hints.erase(it)) {
+            if (known.starts[size_t(it->first)] < 0)
+                known.starts[size_t(it->first)] = it->second;
+        }
+        return *hint;
+    }
+    const auto holding = std::upper_bound(rows.begin(), rows.end(), nominal);
+    if (holding != rows.begin() && *std::prev(holding) > previous)
+        return *std::prev(holding);
     // A row longer than a chunk (zero-width characters, say) or rows not found: the
     // nominal place, where a row break shows.
     return splits_pair(text, nominal) ? nominal - 1 : nominal;
@@ -63,37 +91,84 @@ int ChunkStarts::chunk_of(int line, int index)
     return chunk;
 }
 
-void ChunkStarts::follow(const TextEdit &edit)
+std::optional<LineChange> ChunkStarts::follow(const TextEdit &edit)
 {
     const int delta = edit.inserted_end.line - edit.removed_end.line;
-    std::map<int, std::vector<int>> kept;
-    for (auto &[line, starts] : starts_) {
-        if (line > edit.removed_end.line)
-            kept.emplace(line + delta, std::move(starts));
-        else if (line < edit.start.line)
-            kept.emplace(line, std::move(starts));
-        else if (line == edit.start.line && edit.start.line == edit.removed_end.line && delta == 0)
-            kept.emplace(line, starts_before(starts, line, edit.start.column));
+    const bool within_one_line = edit.start.line == edit.removed_end.line && delta == 0;
+    std::map<int, KnownStarts> kept;
+    std::optional<LineChange> change;
+    for (auto &[line, known] : lines_) {
+        if (line > edit.removed_end.line) {
+            kept.emplace(line + delta, std::move(known));
+        } else if (line < edit.start.line) {
+            kept.emplace(line, std::move(known));
+        } else if (within_one_line) {
+            const QString &text = buffer_.line_text(line);
+            const int from = buffer_.utf16_index(line, edit.start.column);
+            const qsizetype shift = text.size() - known.length;
+            const qsizetype old_to = buffer_.utf16_index(line, edit.inserted_end.column) - shift;
+            change = LineChange{line, from, old_to, shift};
+            kept.emplace(line, followed(known, text, from, old_to));
+        }
     }
-    starts_ = std::move(kept);
+    lines_ = std::move(kept);
+    return change;
 }
 
-std::vector<int> ChunkStarts::starts_before(std::vector<int> starts, int line, int column) const
+ChunkStarts::KnownStarts ChunkStarts::followed(const KnownStarts &old, const QString &text,
+                                               int from, qsizetype old_to) const
 {
-    const int index = buffer_.utf16_index(line, column);
-    // The chunk that held the edit, as far as the known starts tell; a segment's fixed
-    // start lies at or a little before its nominal place.
-    size_t holding = 0;
-    for (size_t k = 1; k < starts.size(); ++k) {
-        const int start = k % chunks_per_segment == 0 ? int(k) * line_chunk_size : starts[k];
-        if (start < 0 || start > index)
-            break;
-        holding = k;
+    const qsizetype shift = text.size() - old.length;
+    const int old_count = int(old.starts.size());
+    const int count = line_chunk_count(text.size());
+    const int both = std::min(old_count, count);
+    KnownStarts now{std::vector<int>(size_t(count), -1), text.size(), {}};
+    now.starts[0] = 0;
+
+    // The chunk that held the edit, as far as the known starts tell.
+    int holding = 0;
+    for (int k = 1; k < old_count && (old.starts[size_t(k)] < 0 || old.starts[size_t(k)] <= from);
+         ++k) {
+        if (old.starts[size_t(k)] >= 0)
+            holding = k;
     }
     // An edit can move the break before the row it is in, and that row may hold the
-    // previous chunk's start: only the starts before that one stay true.
-    const size_t keep = holding >= 2 ? holding - 1 : 1;
-    starts.resize(size_t(line_chunk_count(buffer_.line_text(line).size())), -1);
-    std::fill(starts.begin() + qsizetype(std::min(keep, starts.size())), starts.end(), -1);
-    return starts;
+    // previous chunk's start: only the starts before that one stay true, and the fixed
+    // start of the edit's own segment, which the text before the edit alone decides.
+    const int segment = holding - holding % chunks_per_segment;
+    const int keep = std::clamp(holding - 1, 1, both);
+    std::copy(old.starts.begin(), old.starts.begin() + keep, now.starts.begin());
+    if (segment < both)
+        now.starts[size_t(segment)] = old.starts[size_t(segment)];
+
+    // Fixed starts after the edit move with their text, so that the rows after it stay as
+    // they were; one that would stray a chunk from its nominal place is found afresh.
+    for (int first = segment + chunks_per_segment; first < both; first += chunks_per_segment) {
+        const int fixed = old.starts[size_t(first)];
+        if (fixed >= old_to && std::abs(fixed + shift - first * line_chunk_size) < line_chunk_size)
+            now.starts[size_t(first)] = int(fixed + shift);
+    }
+    // The starts of a moved segment move with it; those after the edit in its own segment
+    // become hints: if the new rows meet one of them, the rest hold again.
+    for (int first = segment; first < both; first += chunks_per_segment) {
+        const int next = first + chunks_per_segment;
+        if (first > segment && now.starts[size_t(first)] < 0)
+            continue;
+        const qsizetype limit = next >= count                   ? text.size()
+                                : now.starts[size_t(next)] >= 0 ? now.starts[size_t(next)]
+                                                                : line_chunk_start(text, next);
+        for (int k = std::max(first + 1, keep); k < std::min(next, both); ++k) {
+            const auto hint = old.hints.find(k);
+            const int place = old.starts[size_t(k)] >= 0 ? old.starts[size_t(k)]
+                              : hint != old.hints.end()  ? hint->second
+                                                         : -1;
+            if (place < old_to || place + shift >= limit)
+                continue;
+            if (first == segment)
+                now.hints.emplace(k, int(place + shift));
+            else if (old.starts[size_t(k)] >= 0)
+                now.starts[size_t(k)] = int(place + shift);
+        }
+    }
+    return now;
 }

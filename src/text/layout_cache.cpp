@@ -40,7 +40,7 @@ LayoutCache::LayoutCache(const TextBuffer &buffer, const ScrollUnits &units, con
                          QWidget *viewport)
     : buffer_(buffer), units_(units), area_(area), viewport_(viewport),
       chunk_starts_(buffer, [this](int line, int from, int target) {
-          return row_start_holding(line, from, target);
+          return row_starts_up_to(line, from, target);
       })
 {}
 
@@ -54,17 +54,28 @@ int LayoutCache::text_width() const
 QTextLayout *LayoutCache::layout(LayoutKey key)
 {
     follow_width();
-    auto &entry = layouts_[key];
-    if (!entry)
-        entry = build(key);
-    return entry.get();
+    LaidOut &entry = layouts_[key];
+    if (entry.layout && entry.moved) {
+        // Built before an edit elsewhere in its line: it holds while its chunk still
+        // shows the same text.
+        entry.moved = false;
+        if (entry.start != chunk_start(key.line, key.chunk) ||
+            entry.end != chunk_end(key.line, key.chunk)) {
+            entry.layout.reset();
+            images_.erase(key);
+        }
+    }
+    if (!entry.layout) {
+        entry.start = chunk_start(key.line, key.chunk);
+        entry.end = chunk_end(key.line, key.chunk);
+        entry.layout = build(key, entry.start, entry.end);
+    }
+    return entry.layout.get();
 }
 
-std::unique_ptr<QTextLayout> LayoutCache::build(LayoutKey key)
+std::unique_ptr<QTextLayout> LayoutCache::build(LayoutKey key, int from, int to)
 {
     const QString &text = buffer_.line_text(key.line);
-    const int from = chunk_start(key.line, key.chunk);
-    const int to = chunk_end(key.line, key.chunk);
     auto layout = std::make_unique<QTextLayout>(
         display_text(QStringView(text).mid(from, to - from)), area_->font(), viewport_);
     if (preedit_at_) {
@@ -95,24 +106,28 @@ void LayoutCache::lay_out_rows(QTextLayout &layout) const
     layout.endLayout();
 }
 
-std::optional<int> LayoutCache::row_start_holding(int line, int from, int target) const
+std::vector<int> LayoutCache::row_starts_up_to(int line, int from, int target) const
 {
     const QString &text = buffer_.line_text(line);
     // The text past the target decides where the row holding it ends, not where it
     // starts, as long as another row follows it: so lay out a little past it, and more
     // only when the row holding the target is the last.
-    for (qsizetype ahead = 256; ahead <= 16 * line_chunk_size; ahead *= 2) {
+    for (qsizetype ahead = line_chunk_size; ahead <= 64 * line_chunk_size; ahead *= 2) {
         const qsizetype to = std::min(text.size(), target + ahead);
         QTextLayout layout(display_text(QStringView(text).mid(from, to - from)), area_->font(),
                            viewport_);
         lay_out_rows(layout);
-        const QTextLine row = layout.lineForTextPosition(target - from);
-        if (!row.isValid())
-            return std::nullopt;
-        if (to == text.size() || row.lineNumber() + 1 < layout.lineCount())
-            return from + row.textStart();
+        const QTextLine holding = layout.lineForTextPosition(target - from);
+        if (!holding.isValid())
+            return {};
+        if (to == text.size() || holding.lineNumber() + 1 < layout.lineCount()) {
+            std::vector<int> starts;
+            for (int row = 0; row <= holding.lineNumber(); ++row)
+                starts.push_back(from + layout.lineAt(row).textStart());
+            return starts;
+        }
     }
-    return std::nullopt;
+    return {};
 }
 
 void LayoutCache::drop_preedit_layout()
@@ -137,9 +152,33 @@ void LayoutCache::forget()
 
 void LayoutCache::follow(const TextEdit &edit)
 {
+    const std::optional<LineChange> change = chunk_starts_.follow(edit);
+    // The chunks of a long line that the edit left whole may still show the same text;
+    // whether they do is known once the starts around the edit are found again.
+    std::map<LayoutKey, LaidOut> moved;
+    if (change) {
+        auto first = layouts_.lower_bound({change->line, 0});
+        auto last = layouts_.lower_bound({change->line + 1, 0});
+        for (auto it = first; it != last; ++it) {
+            if (const auto bounds = change->moved(it->second.start, it->second.end)) {
+                it->second.start = int(bounds->first);
+                it->second.end = int(bounds->second);
+                it->second.moved = true;
+                moved.insert(std::move(*it));
+            } else {
+                images_.erase(it->first);
+            }
+        }
+        layouts_.erase(first, last);
+    }
+    std::map<LayoutKey, QPixmap> images;
+    for (const auto &[key, laid_out] : moved)
+        if (auto image = images_.extract(key))
+            images.insert(std::move(image));
     keys_follow(layouts_, edit);
     keys_follow(images_, edit);
-    chunk_starts_.follow(edit);
+    layouts_.merge(moved);
+    images_.merge(images);
 }
 
 void LayoutCache::follow_width()

@@ -112,7 +112,15 @@ private:
     QWidget *viewport_;
     PreeditAt preedit_at_;
 
-    std::map<LayoutKey, std::unique_ptr<QTextLayout>> layouts_;
+    // A layout and the UTF-16 range of its line that it shows.
+    struct LaidOut
+    {
+        std::unique_ptr<QTextLayout> layout;
+        int start = 0;
+        int end = 0;
+        bool moved = false;  // by an edit of its line, not yet checked against its chunk
+    };
+    std::map<LayoutKey, LaidOut> layouts_;
     std::map<LayoutKey, QPixmap> images_;
     int layout_width_ = -1;
     std::optional<LayoutKey> preedit_key_;
@@ -122,8 +130,8 @@ private:
     qsizetype buffer_line_length(int line) const;
     // Drops everything laid out for another width.
     void follow_width();
-    std::unique_ptr<QTextLayout> build(LayoutKey key);
+    std::unique_ptr<QTextLayout> build(LayoutKey key, int from, int to);
     // Wraps the layout's text into rows at the text width.
     void lay_out_rows(QTextLayout &layout) const;
-    std::optional<int> row_start_holding(int line, int from, int target) const;
+    std::vector<int> row_starts_up_to(int line, int from, int target) const;
 };

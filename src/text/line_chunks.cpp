@@ -7,7 +7,7 @@
 namespace {
 
 // How far back from the nominal boundary a white space character is looked for.
-constexpr int break_search = 128;
+constexpr int break_search = line_chunk_size / 2;
 
 }  // namespace
 

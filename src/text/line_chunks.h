@@ -7,8 +7,8 @@
 // start (ChunkStarts), except that every chunks_per_segment-th starts at a fixed place
 // that depends only on the text just before it, so that finding any chunk's start lays
 // out at most one segment.
-inline constexpr int line_chunk_size = 1024;
-inline constexpr int chunks_per_segment = 64;
+inline constexpr int line_chunk_size = 128;
+inline constexpr int chunks_per_segment = 512;
 
 // Number of chunks of a line of the given UTF-16 length, at least one.
 int line_chunk_count(qsizetype length);

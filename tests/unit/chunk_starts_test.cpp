@@ -15,10 +15,13 @@ struct FixedRows
     int width = 100;
     int layouts = 0;
 
-    std::optional<int> operator()(int, int from, int target)
+    std::vector<int> operator()(int, int from, int target)
     {
         ++layouts;
-        return from + (target - from) / width * width;
+        std::vector<int> starts;
+        for (int start = from; start <= target; start += width)
+            starts.push_back(start);
+        return starts;
     }
 };
 
@@ -40,7 +43,7 @@ private Q_SLOTS:
                    QStringLiteral("y").repeated(2 * c)
             << c - 9;
         QTest::newRow("a space too far back is not used")
-            << QStringLiteral("x").repeated(c - 500) + QLatin1Char(' ') +
+            << QStringLiteral("x").repeated(c / 4) + QLatin1Char(' ') +
                    QStringLiteral("y").repeated(2 * c)
             << c;
         QTest::newRow("never inside a surrogate pair")
@@ -105,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("inserted");
         QTest::newRow("a letter in chunk 40") << 40 * c + 17 << QStringLiteral("y");
-        QTest::newRow("a letter at a chunk's start") << 40'900 << QStringLiteral("y");
+        QTest::newRow("a letter at a row's start") << 40 * c / 100 * 100 << QStringLiteral("y");
         QTest::newRow("a chunk's worth") << 40 * c << QStringLiteral("y").repeated(c);
         QTest::newRow("a letter in chunk 1") << c + 1 << QStringLiteral("y");
     }
@@ -138,14 +141,112 @@ private Q_SLOTS:
         ChunkStarts starts(buffer, std::ref(rows));
         QObject::connect(&buffer, &TextBuffer::edited,
                          [&](const TextEdit &edit) { starts.follow(edit); });
-        QCOMPARE(starts.start(2, 2), 2000);
+        const int expected = 2 * c / 100 * 100;
+        QCOMPARE(starts.start(2, 2), expected);
         buffer.insert({1, 0}, QStringLiteral("b\nc\n"));
         rows.layouts = 0;
-        QCOMPARE(starts.start(4, 2), 2000);
+        QCOMPARE(starts.start(4, 2), expected);
         QCOMPARE(rows.layouts, 0);
         buffer.remove({1, 0}, {4, 1});
-        QCOMPARE(starts.start(1, 2), 2000);
+        QCOMPARE(starts.start(1, 2), expected);
         QCOMPARE(rows.layouts, 2);
+    }
+
+    // Rows depend only on the text from their segment's fixed start on: an edit in an
+    // earlier segment moves a later one's starts with its text, laying out nothing again,
+    // unless that would take the fixed start a chunk from its nominal place or the edit
+    // removes it. Either way the starts here are those that the new text gives.
+    void later_segments_move_with_their_text_data()
+    {
+        const int segment = chunks_per_segment * c;
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<bool>("laid_out_again");
+        QTest::newRow("a letter typed") << 10 << 0 << QStringLiteral("y") << false;
+        QTest::newRow("a letter removed") << 10 << 1 << QString() << false;
+        QTest::newRow("two chunks' worth pasted")
+            << 10 << 0 << QStringLiteral("y").repeated(2 * c) << true;
+        QTest::newRow("text across a fixed start removed") << segment - 20 << 15 << QString() << true;
+    }
+
+    void later_segments_move_with_their_text()
+    {
+        QFETCH(int, column);
+        QFETCH(int, removed);
+        QFETCH(QString, inserted);
+        QFETCH(bool, laid_out_again);
+        const int segment = chunks_per_segment * c;
+        QString line = QStringLiteral("x").repeated(3 * segment);
+        line[segment - 11] = u' ';  // each later segment starts just after a space
+        line[2 * segment - 11] = u' ';
+        TextBuffer buffer;
+        buffer.set_text(line);
+        FixedRows rows{100};
+        ChunkStarts starts(buffer, std::ref(rows));
+        QObject::connect(&buffer, &TextBuffer::edited,
+                         [&](const TextEdit &edit) { starts.follow(edit); });
+        const QList<int> chunks{chunks_per_segment + 5, 2 * chunks_per_segment + 5};
+        for (int chunk : chunks)
+            starts.start(1, chunk);
+        if (removed > 0)
+            buffer.remove({1, column}, {1, column + removed});
+        if (!inserted.isEmpty())
+            buffer.insert({1, column}, inserted);
+
+        rows.layouts = 0;
+        TextBuffer new_text;
+        new_text.set_text(buffer.line_text(1));
+        ChunkStarts fresh(new_text, FixedRows{100});
+        for (int chunk : chunks)
+            QCOMPARE(starts.start(1, chunk), fresh.start(1, chunk));
+        QCOMPARE(rows.layouts > 0, laid_out_again);
+    }
+
+    // With rows that follow the text (here: one word to a row), the rows after an edit
+    // soon start where they started before it, and the walk to a later chunk ends there:
+    // typing deep in a long line lays out a few chunks, not the rest of the segment.
+    void rows_that_meet_their_old_places_end_the_walk_data()
+    {
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("a letter") << QStringLiteral("z");
+        QTest::newRow("a word") << QStringLiteral("new ");
+        QTest::newRow("a line's worth") << QStringLiteral("y").repeated(c / 2);
+    }
+
+    void rows_that_meet_their_old_places_end_the_walk()
+    {
+        QFETCH(QString, inserted);
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("abcdefg ").repeated(60 * c / 8));
+        int layouts = 0;
+        const auto word_rows = [&](int line, int from, int target) {
+            ++layouts;
+            const QString &text = buffer.line_text(line);
+            std::vector<int> rows{from};
+            for (int i = from + 1; i <= target; ++i) {
+                if (text[i - 1] == u' ')
+                    rows.push_back(i);
+            }
+            return rows;
+        };
+        ChunkStarts starts(buffer, word_rows);
+        QObject::connect(&buffer, &TextBuffer::edited,
+                         [&](const TextEdit &edit) { starts.follow(edit); });
+        starts.start(1, 50);
+        buffer.insert({1, 40 * c + 3}, inserted);
+
+        layouts = 0;
+        starts.start(1, 50);
+        QVERIFY2(layouts <= 4, qPrintable(QString::number(layouts)));
+        const QString &text = buffer.line_text(1);
+        for (int chunk = 1, previous = 0; chunk <= 50; ++chunk) {
+            const int start = starts.start(1, chunk);
+            QVERIFY(start > previous);
+            QCOMPARE(text[start - 1], u' ');
+            QVERIFY(std::abs(start - chunk * c) < c);
+            previous = start;
+        }
     }
 };
 

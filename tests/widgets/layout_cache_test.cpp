@@ -1,6 +1,8 @@
 #include "text/layout_cache.h"
 
 #include "support/text_position_testing.h"
+#include "text/display_text.h"
+#include "text/line_chunks.h"
 #include "text/scroll_units.h"
 #include "text/text_buffer.h"
 
@@ -84,7 +86,7 @@ private Q_SLOTS:
     // step before the first row or after the last.
     void walks_rows_across_units()
     {
-        CacheFixture f(QStringLiteral("short\n") + QStringLiteral("word ").repeated(40)
+        CacheFixture f(QStringLiteral("short\n") + QStringLiteral("word ").repeated(20)
                            + QStringLiteral("\nend"),
                        120);
         QCOMPARE(f.cache.unit_count(), 3);
@@ -106,16 +108,52 @@ private Q_SLOTS:
     // from the row that holds its nominal start.
     void long_line_is_laid_out_by_chunks()
     {
-        const QString line = QString(3000, u'x');
+        constexpr int c = line_chunk_size;
+        const QString line = QString(3 * c - c / 2, u'x');
         CacheFixture f(QStringLiteral("a\n") + line + QStringLiteral("\nb"));
         QCOMPARE(f.cache.unit_count(), 5);
         QCOMPARE(f.cache.key_of_unit(2), (LayoutKey{2, 1}));
         QCOMPARE(f.cache.unit_of({3, 0}), 4);
         const int last_start = f.cache.chunk_start(2, 2);
-        QCOMPARE(f.cache.unit_layout(3)->text().size(), 3000 - last_start);
+        QCOMPARE(f.cache.unit_layout(3)->text().size(), line.size() - last_start);
         const int row = f.cache.unit_layout(2)->lineAt(0).textLength();
-        QVERIFY(last_start <= 2 * 1024 && 2 * 1024 < last_start + row);
+        QVERIFY(last_start <= 2 * c && 2 * c < last_start + row);
         QCOMPARE(last_start % row, 0);
+    }
+
+    // Typing deep in a long line builds again only the chunks around the edit: the others
+    // keep their layouts, and every chunk still shows its own part of the line. (A line
+    // break makes new lines, laid out afresh.)
+    void an_edit_in_a_long_line_keeps_the_other_chunks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("least_kept");
+        const int chunks = 60;
+        QTest::newRow("a letter") << QStringLiteral("x") << chunks - 5;
+        QTest::newRow("a word") << QStringLiteral("new ") << chunks - 5;
+        QTest::newRow("a line break") << QStringLiteral("\n") << 0;
+    }
+
+    void an_edit_in_a_long_line_keeps_the_other_chunks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, least_kept);
+        const int chunks = 60;
+        CacheFixture f(QStringLiteral("word ").repeated(chunks * line_chunk_size / 5));
+        std::vector<const QTextLayout *> before;
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            before.push_back(f.cache.layout({1, chunk}));
+        f.buffer.insert({1, f.cache.chunk_start(1, 30) + 7}, typed);
+        int kept = 0;
+        for (int chunk = 0; chunk < f.cache.chunk_count(1); ++chunk) {
+            const int start = f.cache.chunk_start(1, chunk);
+            const int end = f.cache.chunk_end(1, chunk);
+            const QTextLayout *layout = f.cache.layout({1, chunk});
+            QCOMPARE(layout->text(),
+                     display_text(QStringView(f.buffer.line_text(1)).mid(start, end - start)));
+            kept += chunk < chunks && layout == before[size_t(chunk)];
+        }
+        QVERIFY2(kept >= least_kept, qPrintable(QString::number(kept)));
     }
 
     void width_change_builds_again()
