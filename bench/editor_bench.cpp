@@ -54,6 +54,7 @@ struct DocumentCase
     QString term;
     QHash<QString, QString> targets;
     bool full_baselines = true;  // the slow baselines (find loop, ExtraSelections)
+    bool long_line = false;      // its first line is long: typing deep in it is measured
 };
 
 void paint_now(QWidget *viewport)
@@ -347,6 +348,17 @@ void append_fresh_open_figures(const Settings &settings, const DocumentCase &doc
         QStringLiteral("MB"));
 }
 
+// Typing deep in a long first line, as a user does after opening the file: every key
+// changes the rows after it, which must be laid out again without shaping the whole line.
+void append_typing_figures(const Settings &settings, const DocumentCase &document,
+                           const QString &path, QList<Figure> &figures)
+{
+    const TypingCost typing =
+        fresh_typing(QCoreApplication::applicationFilePath(), path, settings.runs, 200);
+    const QString name = QStringLiteral("typing deep in the line, fresh process: CPU a character");
+    figures.append({name, typing.cpu_ms, std::nullopt, target(document, name), QStringLiteral("ms")});
+}
+
 QList<DocumentCase> document_cases(const Settings &settings)
 {
     const qint64 mb = 1024 * 1024;
@@ -354,7 +366,7 @@ QList<DocumentCase> document_cases(const Settings &settings)
         return {{QStringLiteral("mixed text, 200 kB"), mixed_document(200 * 1024),
                  QStringLiteral("needle"), {}},
                 {QStringLiteral("one line, 200 kB"), single_line_document(200 * 1024),
-                 QStringLiteral("needle"), {}},
+                 QStringLiteral("needle"), {}, true, true},
                 {QStringLiteral("10,000 short lines"), short_lines_document(10000),
                  QStringLiteral("ab"), {}}};
     }
@@ -380,13 +392,15 @@ QList<DocumentCase> document_cases(const Settings &settings)
     const QHash<QString, QString> long_line{
         {QStringLiteral("open to first paint"), QStringLiteral("≤ 300 ms")},
         {QStringLiteral("keystroke and repaint"), QStringLiteral("≤ 50 ms")},
-        {QStringLiteral("page scroll and repaint"), QStringLiteral("≤ 50 ms")}};
+        {QStringLiteral("page scroll and repaint"), QStringLiteral("≤ 50 ms")},
+        {QStringLiteral("typing deep in the line, fresh process: CPU a character"),
+         QStringLiteral("≤ 2 ms")}};
     return {{QStringLiteral("mixed text, 20 MB, 200,000 lines"), mixed_document(20 * mb),
              QStringLiteral("needle"), twenty},
             {QStringLiteral("mixed text, 100 MB"), mixed_document(100 * mb),
              QStringLiteral("needle"), hundred, false},
             {QStringLiteral("one line of 10 MB"), single_line_document(10 * mb),
-             QStringLiteral("needle"), long_line, false},
+             QStringLiteral("needle"), long_line, false, true},
             {QStringLiteral("1,000,000 short lines"), short_lines_document(1000000),
              QStringLiteral("ab 99"), {}, false}};
 }
@@ -438,6 +452,8 @@ int run_benchmarks(const Settings &settings, const QString &out_folder)
         figures.append({QStringLiteral("peak resident memory"), peak, std::nullopt,
                         QStringLiteral("–"), QStringLiteral("MB")});
         append_fresh_open_figures(settings, document, path, figures);
+        if (document.long_line)
+            append_typing_figures(settings, document, path, figures);
         const QString title = QStringLiteral("%1 (file %2 MB)").arg(document.title).arg(file_mb, 0, 'f', 1);
         report += markdown_table(figures, title);
         for (Figure &f : figures)
@@ -498,6 +514,9 @@ int main(int argc, char *argv[])
     const qsizetype fresh = arguments.indexOf(QStringLiteral("--open-probe"));
     if (fresh >= 0 && fresh + 1 < arguments.size())
         return open_probe(arguments[fresh + 1]);
+    const qsizetype typing = arguments.indexOf(QStringLiteral("--typing-probe"));
+    if (typing >= 0 && typing + 2 < arguments.size())
+        return typing_probe(arguments[typing + 1], arguments[typing + 2].toInt());
     const qsizetype written = arguments.indexOf(QStringLiteral("--write-document"));
     if (written >= 0 && written + 2 < arguments.size())
         return write_document(arguments[written + 1], arguments[written + 2]);

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTest>
 
 #ifdef EDITOR_WINDOWS_ICU
 #include <icu.h>
@@ -76,25 +78,33 @@ int print_measured(const std::function<void()> &operation)
     return 0;
 }
 
-FreshOpen median_of(const QString &program, const QStringList &arguments, int runs)
+// The median of each of the first `columns` numbers that runs child processes print.
+std::vector<double> medians_of(const QString &program, const QStringList &arguments, int runs,
+                               size_t columns)
 {
-    std::vector<std::vector<double>> columns(5);
+    std::vector<std::vector<double>> values(columns);
     for (int i = 0; i < runs; ++i) {
         QProcess child;
         child.start(program, arguments);
         child.waitForFinished(600000);
         const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
-        if (numbers.size() < 5)
+        if (numbers.size() < qsizetype(columns))
             continue;
-        for (size_t c = 0; c < columns.size(); ++c)
-            columns[c].push_back(numbers[qsizetype(c)].toDouble());
+        for (size_t c = 0; c < columns; ++c)
+            values[c].push_back(numbers[qsizetype(c)].toDouble());
     }
     std::vector<double> medians;
-    for (std::vector<double> &column : columns) {
+    for (std::vector<double> &column : values) {
         std::sort(column.begin(), column.end());
         medians.push_back(column.empty() ? 0 : column[column.size() / 2]);
     }
-    return {medians[0], medians[1], medians[2], medians[3], medians[4]};
+    return medians;
+}
+
+FreshOpen median_of(const QString &program, const QStringList &arguments, int runs)
+{
+    const std::vector<double> m = medians_of(program, arguments, runs, 5);
+    return {m[0], m[1], m[2], m[3], m[4]};
 }
 
 }  // namespace
@@ -129,6 +139,39 @@ int open_probe(const QString &path)
         load_document(*editor.text_area, path);
         editor.text_area->viewport()->repaint();
     });
+}
+
+int typing_probe(const QString &path, int characters)
+{
+    QMainWindow window;
+    TextEditor editor(&window);
+    window.resize(1000, 700);
+    window.show();
+    load_document(*editor.text_area, path);
+    // Deep in the first line: its middle, where the rows before the caret are the most.
+    const int middle = editor.text_area->buffer().line_length(1) / 2;
+    editor.text_area->set_cursor_position({1, middle});
+    editor.text_area->ensure_visible({1, middle});
+    editor.text_area->viewport()->repaint();
+    QApplication::processEvents();
+    const Usage before = usage_now();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < characters; ++i) {
+        QTest::keyClick(editor.text_area, Qt::Key_X);
+        editor.text_area->viewport()->repaint();
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const Usage after = usage_now();
+    std::printf("%f %f\n", ms / characters, (after.cpu_ms - before.cpu_ms) / characters);
+    return 0;
+}
+
+TypingCost fresh_typing(const QString &program, const QString &path, int runs, int characters)
+{
+    const std::vector<double> m = medians_of(
+        program, {QStringLiteral("--typing-probe"), path, QString::number(characters)}, runs, 2);
+    return {m[0], m[1]};
 }
 
 FreshOpen fresh_floor(const QString &program, const QString &path, int runs)

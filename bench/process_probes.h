@@ -33,6 +33,16 @@ struct FreshOpen
 int floor_probe(const QString &path);
 int open_probe(const QString &path);
 
+// Typing characters deep in the first line of the file (its middle), each key with its
+// repaint, in a process of its own: milliseconds a character, the medians of runs.
+struct TypingCost
+{
+    double ms = 0;      // wall clock
+    double cpu_ms = 0;  // user and system time
+};
+int typing_probe(const QString &path, int characters);
+TypingCost fresh_typing(const QString &program, const QString &path, int runs, int characters);
+
 // The medians of runs child processes started as program --floor-probe or --open-probe.
 FreshOpen fresh_floor(const QString &program, const QString &path, int runs);
 FreshOpen fresh_open(const QString &program, const QString &path, int runs);
