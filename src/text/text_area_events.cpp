@@ -21,6 +21,22 @@ namespace {
 // Auto-scroll interval while a drag is past the viewport's top or bottom edge.
 constexpr int auto_scroll_interval_ms = 50;
 
+// The place a deletion key deletes to from the caret when nothing is selected: Backspace
+// takes one code point back (so that a combining mark can be corrected alone), Delete one
+// character forward, and their word forms a word.
+std::optional<MotionFunction> deletion_target(const QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier))
+        return MotionFunction(previous_code_point);
+    if (event.matches(QKeySequence::Delete))
+        return MotionFunction(next_character);
+    if (event.matches(QKeySequence::DeleteStartOfWord))
+        return MotionFunction(previous_word);
+    if (event.matches(QKeySequence::DeleteEndOfWord))
+        return MotionFunction(next_word);
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool TextArea::event(QEvent *event)
@@ -78,26 +94,8 @@ void TextArea::keyPressEvent(QKeyEvent *event)
     } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
                event->matches(QKeySequence::InsertLineSeparator)) {
         d->insert_line_break();
-    } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
-        if (!d->delete_selection())
-            d->buffer.remove(previous_code_point(d->buffer, d->cursor), d->cursor);
-        d->forget_remembered_x();
-        d->ensure_visible(d->cursor);
-    } else if (event->matches(QKeySequence::Delete)) {
-        if (!d->delete_selection())
-            d->buffer.remove(d->cursor, next_character(d->buffer, d->cursor));
-        d->forget_remembered_x();
-        d->ensure_visible(d->cursor);
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        if (!d->delete_selection())
-            d->buffer.remove(previous_word(d->buffer, d->cursor), d->cursor);
-        d->forget_remembered_x();
-        d->ensure_visible(d->cursor);
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        if (!d->delete_selection())
-            d->buffer.remove(d->cursor, next_word(d->buffer, d->cursor));
-        d->forget_remembered_x();
-        d->ensure_visible(d->cursor);
+    } else if (const std::optional<MotionFunction> target = deletion_target(*event)) {
+        d->delete_by(*target);
     } else if (event->key() == Qt::Key_Tab && !(event->modifiers() & ~Qt::ShiftModifier)) {
         d->replace_selection(QStringLiteral("\t"));
     } else {

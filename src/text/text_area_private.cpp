@@ -189,6 +189,16 @@ bool TextArea::Private::delete_selection()
     return true;
 }
 
+void TextArea::Private::delete_by(MotionFunction target)
+{
+    if (!delete_selection()) {
+        const TextPosition place = target(buffer, cursor);
+        buffer.remove(std::min(cursor, place), std::max(cursor, place));
+    }
+    forget_remembered_x();
+    ensure_visible(cursor);
+}
+
 void TextArea::Private::replace_selection(const QString &text)
 {
     Change change(this);

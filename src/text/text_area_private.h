@@ -13,6 +13,7 @@
 #include "text/line_decorations.h"
 #include "text/range_set.h"
 #include "text/scroll_units.h"
+#include "text/text_motion.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -152,6 +153,9 @@ struct TextArea::Private
     void clear_selection();
     // Deletes every selected range; the caret follows the text.
     bool delete_selection();
+    // What every deletion key does: the selection goes, or else the text between the caret
+    // and the place the target gives for it.
+    void delete_by(MotionFunction target);
     // What typing, pasting and input methods do: the selection goes, text goes in at the
     // caret.
     void replace_selection(const QString &text);

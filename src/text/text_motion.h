@@ -11,6 +11,9 @@ class TextBuffer;
 // caret_stop); a motion never goes past the start or the terminating line feed, and never
 // between a CR and the line feed after it: CR LF is crossed as one line end.
 
+// Any of the motions below that goes from one place to another.
+using MotionFunction = TextPosition (*)(const TextBuffer &buffer, TextPosition p);
+
 // The nearest place where the caret may stand: not after the terminating line feed, and
 // before the CR of a CR LF instead of inside it (see line_ends.h).
 TextPosition caret_stop(const TextBuffer &buffer, TextPosition p);
