@@ -165,12 +165,13 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
                      [&] { editor.new_file(); }));
 
     editor.find_text();
-    editor.find_entry->setText(document.term);
+    editor.find_window().entry()->setText(document.term);
     record(QStringLiteral("find all matches"),
            median_ms(settings.runs, [&] { editor.execute_find(); }));
     std::printf("  %d lines, %lld matches of \"%s\"\n", editor.text_area->buffer().line_count(),
-                qlonglong(editor.find_matches.size()), qPrintable(document.term));
-    const int steps = std::max<int>(1, std::min<qsizetype>(settings.steps, editor.find_matches.size()));
+                qlonglong(editor.find_state().matches.size()), qPrintable(document.term));
+    const int steps =
+        std::max<int>(1, std::min<qsizetype>(settings.steps, editor.find_state().matches.size()));
     record(QStringLiteral("find_next, one step"), median_ms(settings.runs, [&] {
                for (int i = 0; i < steps; ++i)
                    editor.find_next();

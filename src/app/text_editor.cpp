@@ -1,8 +1,13 @@
 #include "app/text_editor.h"
 
+#include "document/document_commands.h"
+#include "document/print_document.h"
+#include "fonts/font_dialogs.h"
+#include "selection/select_all_trimmed.h"
 #include "text/text_area.h"
 #include "ui/accessible_container_role.h"
 #include "ui/accessible_window_role.h"
+#include "ui/dialog_look.h"
 #include "ui/font_substitutes.h"
 #include "ui/menu_style.h"
 #include "ui/palette.h"
@@ -82,10 +87,6 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
 
     current_font_family = QStringLiteral("新宋体");
     current_font_size = 18;
-
-    find_matches.clear();
-    find_current_index = -1;
-    find_search_term.clear();
 
     register_font_substitutes();
     expose_plain_windows_with_their_role();
@@ -205,6 +206,31 @@ void TextEditor::create_menus()
     add_item(find_menu, QStringLiteral("粘贴"), menu_font, [this] { paste_find_text(); });
 }
 
+DialogLook TextEditor::dialog_look() const
+{
+    return {master, menu_font, bg_window, bg_editor, fg_text};
+}
+
+void TextEditor::new_file()
+{
+    new_document(*text_area);
+}
+
+void TextEditor::open_file()
+{
+    open_document(*text_area, master);
+}
+
+void TextEditor::save_file()
+{
+    save_document(text_area->buffer(), master);
+}
+
+void TextEditor::print_file()
+{
+    print_document(text_area->buffer(), master);
+}
+
 void TextEditor::exit_editor()
 {
     QMessageBox question(QMessageBox::Question, QStringLiteral("退出"),
@@ -237,45 +263,60 @@ void TextEditor::paste()
 
 void TextEditor::copy_find_text()
 {
-    find_commands.copy_term();
+    find_commands_.copy_term();
 }
 
 void TextEditor::paste_find_text()
 {
-    find_commands.paste_term();
+    find_commands_.paste_term();
 }
 
 void TextEditor::find_text()
 {
-    find_commands.open_window();
+    find_commands_.open_window(dialog_look());
 }
 
 void TextEditor::show_find_context_menu(QMouseEvent *event)
 {
-    find_commands.show_entry_menu(event);
+    find_commands_.show_entry_menu(event);
 }
 
 void TextEditor::execute_find()
 {
-    find_commands.execute_find();
+    find_commands_.execute_find();
 }
 
 void TextEditor::search_in_text(const QString &search_term)
 {
-    find_commands.search_in_text(search_term);
+    find_commands_.search_in_text(search_term);
 }
 
 void TextEditor::show_current_find_match()
 {
-    find_commands.show_current_match();
+    find_commands_.show_current_match();
 }
 
 void TextEditor::find_next()
 {
-    find_commands.find_next();
+    find_commands_.find_next();
 }
 
 void TextEditor::find_previous()
 {
-    find_commands.find_previous();
+    find_commands_.find_previous();
+}
+
+void TextEditor::select_all()
+{
+    select_all_trimmed(*text_area);
+}
+
+void TextEditor::select_font()
+{
+    choose_font_family(dialog_look(), current_font_family, custom_font, *text_area);
+}
+
+void TextEditor::select_font_size()
+{
+    choose_font_size(dialog_look(), current_font_size, custom_font, *text_area);
 }

@@ -1,29 +1,25 @@
 #pragma once
 
 #include "find/find_commands.h"
-#include "find/find_match.h"
-#include "text/text_position.h"
+#include "find/find_state.h"
+#include "find/find_window.h"
 
 #include <QFont>
-#include <QList>
-#include <QPointer>
 #include <QString>
 
 class QFrame;
-class QLabel;
-class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QMouseEvent;
-class QPushButton;
 class QScrollBar;
 class QWidget;
 class TextArea;
+struct DialogLook;
 
 // The one editor object. It owns every widget, both fonts, the palette and the find
-// state for the whole run; each command is one of its operations, a call into the class
-// of its subsystem or defined in that subsystem's folder.
+// window and state for the whole run; each command is one of its operations, a call into
+// its subsystem's folder.
 class TextEditor
 {
 public:
@@ -69,10 +65,6 @@ public:
     QString current_font_family;
     int current_font_size = 0;
 
-    QList<FindMatch> find_matches;
-    int find_current_index = -1;
-    QString find_search_term;
-
     QFont custom_font;
     QFont menu_font;
 
@@ -90,21 +82,18 @@ public:
     QMenu *context_menu = nullptr;
     QMenu *find_menu = nullptr;
 
-    // The newest find window and its widgets; they become null when it is closed.
-    QPointer<QWidget> find_window;
-    QPointer<QLabel> find_label;
-    QPointer<QLineEdit> find_entry;
-    QPointer<QFrame> find_button_frame;
-    QPointer<QPushButton> previous_button;
-    QPointer<QPushButton> find_button;
-    QPointer<QPushButton> next_button;
+    // The newest find window; its widgets become null when it is closed.
+    FindWindow &find_window() { return find_window_; }
+    const FindWindow &find_window() const { return find_window_; }
+    // The last search and the match it shows.
+    FindState &find_state() { return find_commands_.state(); }
+    const FindState &find_state() const { return find_commands_.state(); }
 
 private:
     void create_layout(QWidget *inner_area);
     void create_menus();
+    DialogLook dialog_look() const;
 
-    FindCommands find_commands{{master, menu_font, bg_window, bg_editor, fg_text, highlight_bg,
-                                text_area, find_menu, find_matches, find_current_index,
-                                find_search_term, find_window, find_label, find_entry,
-                                find_button_frame, previous_button, find_button, next_button}};
+    FindWindow find_window_;
+    FindCommands find_commands_{find_window_, text_area, find_menu, highlight_bg};
 };

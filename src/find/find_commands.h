@@ -1,60 +1,34 @@
 #pragma once
 
-#include "find/find_match.h"
+#include "find/find_state.h"
 #include "find/find_step.h"
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 
-class QFont;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMainWindow;
+class FindWindow;
 class QMenu;
 class QMouseEvent;
-class QPushButton;
-class QWidget;
 class TextArea;
+struct DialogLook;
 
-// The find subsystem: opens find windows, runs "查找", "下一个" and "上一个" against the
-// newest window's entry, and steps through the matches it highlights. The find state and
-// the newest window's widgets are the editor's own fields, which this class fills.
+// The find subsystem's commands: opens find windows, runs "查找", "下一个" and "上一个"
+// against the newest window's entry, and steps through the matches it highlights in the
+// editing area.
 class FindCommands
 {
 public:
-    // The editor's fields the find commands read and set.
-    struct Fields
-    {
-        QMainWindow *master;
-        const QFont &menu_font;
-        const QString &bg_window;
-        const QString &bg_editor;
-        const QString &fg_text;
-        const QString &highlight_bg;
-        TextArea *const &text_area;
-        QMenu *const &find_menu;
-
-        QList<FindMatch> &find_matches;
-        int &find_current_index;
-        QString &find_search_term;
-
-        QPointer<QWidget> &find_window;
-        QPointer<QLabel> &find_label;
-        QPointer<QLineEdit> &find_entry;
-        QPointer<QFrame> &find_button_frame;
-        QPointer<QPushButton> &previous_button;
-        QPointer<QPushButton> &find_button;
-        QPointer<QPushButton> &next_button;
-    };
-
-    explicit FindCommands(const Fields &fields) : f(fields) {}
+    // The editing area and the entry's pop-up menu are the editor's, made after this object:
+    // they are read through the editor's own pointers when a command runs.
+    FindCommands(FindWindow &window, TextArea *const &text_area, QMenu *const &entry_menu,
+                 const QString &highlight_bg);
     FindCommands(const FindCommands &) = delete;
     FindCommands &operator=(const FindCommands &) = delete;
 
+    FindState &state() { return state_; }
+    const FindState &state() const { return state_; }
+
     // A new find window, which becomes the newest one; older ones stay open.
-    void open_window();
+    void open_window(const DialogLook &look);
     void show_entry_menu(QMouseEvent *event);
     void copy_term();
     void paste_term();
@@ -67,9 +41,14 @@ public:
     void show_current_match();
 
 private:
-    Fields f;
+    FindWindow &window_;
+    TextArea *const &text_area_;
+    QMenu *const &entry_menu_;
+    const QString &highlight_bg_;
+    FindState state_;
 
     // Runs one of the three commands against the term in the newest window's entry.
     void run(FindCommand command);
+    void forget_search();
     void remove_whole_highlight();
 };

@@ -1,4 +1,4 @@
-#include "app/text_editor.h"
+#include "fonts/font_dialogs.h"
 
 #include "fonts/font_size.h"
 #include "rules/white_space.h"
@@ -6,6 +6,7 @@
 #include "ui/alert_line.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
+#include "ui/dialog_look.h"
 #include "ui/minimise_refusal.h"
 #include "ui/widget_colours.h"
 
@@ -65,38 +66,38 @@ QFrame *make_frame(QWidget *parent, const QString &name, const QString &bg)
 }
 
 QPushButton *make_button(QWidget *parent, const QString &name, const QString &text, ButtonKind kind,
-                         const TextEditor &editor)
+                         const DialogLook &look)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    style_button(button, kind, editor.menu_font, editor.bg_editor, editor.fg_text, button_padding);
+    style_button(button, kind, look.font, look.bg_editor, look.fg_text, button_padding);
     // Seven characters of the width of "0", the usual character unit of widget widths.
-    const int char_width = QFontMetrics(editor.menu_font).horizontalAdvance(QLatin1Char('0'));
+    const int char_width = QFontMetrics(look.font).horizontalAdvance(QLatin1Char('0'));
     button->setFixedWidth(button_chars * char_width + 2 * button_padding);
     return button;
 }
 
-FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
+FontDialog build_dialog(const DialogLook &look, const DialogLayout &shape)
 {
     FontDialog d;
     // Fixed in size, with a title and a close button only: no minimise or maximise button.
-    d.dialog = new QWidget(editor.master, Qt::Dialog | Qt::CustomizeWindowHint |
-                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                              Qt::MSWindowsFixedSizeDialogHint);
+    d.dialog =
+        new QWidget(look.owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     new MinimiseRefusal(d.dialog);
     d.dialog->setObjectName(QStringLiteral("dialog"));
     d.dialog->setAttribute(Qt::WA_DeleteOnClose);
     d.dialog->setWindowTitle(shape.title);
     d.dialog->setAutoFillBackground(true);
     set_colours(d.dialog,
-                {{QPalette::Window, editor.bg_window}, {QPalette::WindowText, editor.fg_text}});
+                {{QPalette::Window, look.bg_window}, {QPalette::WindowText, look.fg_text}});
 
     // Place from the main window's geometry as it is once pending layout work is done.
     QCoreApplication::sendPostedEvents();
     d.dialog->setFixedSize(shape.size);
     // The inside goes to the centred place, as for the find window.
     d.dialog->setGeometry(
-        QRect(centred_position(main_window_area(editor.master), shape.size), shape.size));
+        QRect(centred_position(main_window_area(look.owner), shape.size), shape.size));
 
     auto *column = new QVBoxLayout(d.dialog);
     column->setContentsMargins(side_margin, 0, side_margin, 0);
@@ -104,9 +105,9 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 
     d.label = new QLabel(shape.prompt, d.dialog);
     d.label->setObjectName(QStringLiteral("label"));
-    d.label->setFont(editor.menu_font);
+    d.label->setFont(look.font);
     set_colours(d.label,
-                {{QPalette::Window, editor.bg_window}, {QPalette::WindowText, editor.fg_text}});
+                {{QPalette::Window, look.bg_window}, {QPalette::WindowText, look.fg_text}});
     column->addSpacing(8);
     column->addWidget(d.label, 0, Qt::AlignLeft);
     column->addSpacing(2);
@@ -115,8 +116,8 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
     d.entry->setObjectName(QStringLiteral("entry"));
     // The prompt names the entry for screen readers.
     d.label->setBuddy(d.entry);
-    d.entry->setFont(editor.menu_font);
-    set_colours(d.entry, {{QPalette::Base, editor.bg_editor}, {QPalette::Text, editor.fg_text}});
+    d.entry->setFont(look.font);
+    set_colours(d.entry, {{QPalette::Base, look.bg_editor}, {QPalette::Text, look.fg_text}});
     // Selected, so that typing replaces the pre-filled value instead of adding to it.
     d.entry->selectAll();
     column->addWidget(d.entry);
@@ -127,7 +128,7 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
         QFont message_font(QStringLiteral("Microsoft YaHei UI"));
         message_font.setPointSize(9);
         d.error_label->setFont(message_font);
-        set_colours(d.error_label, {{QPalette::Window, editor.bg_window},
+        set_colours(d.error_label, {{QPalette::Window, look.bg_window},
                                     {QPalette::WindowText, QStringLiteral("#d13438")}});
         // An empty message keeps its line, so that the buttons do not move when it appears.
         d.error_label->setMinimumHeight(QFontMetrics(message_font).height());
@@ -135,7 +136,7 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
         column->addWidget(d.error_label, 0, Qt::AlignLeft);
     }
 
-    d.btn_frame = make_frame(d.dialog, QStringLiteral("btn_frame"), editor.bg_window);
+    d.btn_frame = make_frame(d.dialog, QStringLiteral("btn_frame"), look.bg_window);
     column->addSpacing(shape.button_row_space);
     column->addWidget(d.btn_frame);
     column->addSpacing(shape.button_row_space);
@@ -143,17 +144,16 @@ FontDialog build_dialog(const TextEditor &editor, const DialogLayout &shape)
 
     auto *row = new QHBoxLayout(d.btn_frame);
     row->setContentsMargins(0, 0, 0, 0);
-    d.inner_btn_frame =
-        make_frame(d.btn_frame, QStringLiteral("inner_btn_frame"), editor.bg_window);
+    d.inner_btn_frame = make_frame(d.btn_frame, QStringLiteral("inner_btn_frame"), look.bg_window);
     row->addWidget(d.inner_btn_frame, 0, Qt::AlignHCenter);
 
     auto *buttons = new QHBoxLayout(d.inner_btn_frame);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     d.btn_ok = make_button(d.inner_btn_frame, QStringLiteral("btn_ok"), QStringLiteral("确定"),
-                           ButtonKind::primary, editor);
+                           ButtonKind::primary, look);
     d.btn_cancel = make_button(d.inner_btn_frame, QStringLiteral("btn_cancel"),
-                               QStringLiteral("取消"), ButtonKind::secondary, editor);
+                               QStringLiteral("取消"), ButtonKind::secondary, look);
     buttons->addWidget(d.btn_ok);
     buttons->addSpacing(button_gap);
     buttons->addWidget(d.btn_cancel);
@@ -188,17 +188,16 @@ void run_dialog(const FontDialog &d, const std::function<void()> &on_ok,
 
 }  // namespace
 
-void TextEditor::select_font()
+void choose_font_family(const DialogLook &look, QString &family, QFont &font, TextArea &text_area)
 {
-    const FontDialog d =
-        build_dialog(*this, {QStringLiteral("选择字体"), QSize(300, 110),
-                             QStringLiteral("字体名称："), current_font_family, false, 15});
-    const auto on_ok = [this, d] {
+    const FontDialog d = build_dialog(look, {QStringLiteral("选择字体"), QSize(300, 110),
+                                             QStringLiteral("字体名称："), family, false, 15});
+    const auto on_ok = [&family, &font, &text_area, d] {
         const QString font_family = trimmed(d.entry->text()).toString();
         if (!font_family.isEmpty()) {
-            current_font_family = font_family;
-            custom_font.setFamily(current_font_family);
-            text_area->setFont(custom_font);
+            family = font_family;
+            font.setFamily(family);
+            text_area.setFont(font);
         }
         d.dialog->close();
     };
@@ -206,12 +205,12 @@ void TextEditor::select_font()
     run_dialog(d, on_ok, on_cancel);
 }
 
-void TextEditor::select_font_size()
+void choose_font_size(const DialogLook &look, int &size, QFont &font, TextArea &text_area)
 {
-    const FontDialog d = build_dialog(*this, {QStringLiteral("选择字体大小"), QSize(300, 130),
-                                              QStringLiteral("字体大小（数字）："),
-                                              QString::number(current_font_size), true, 1});
-    const auto on_ok = [this, d] {
+    const FontDialog d =
+        build_dialog(look, {QStringLiteral("选择字体大小"), QSize(300, 130),
+                            QStringLiteral("字体大小（数字）："), QString::number(size), true, 1});
+    const auto on_ok = [&size, &font, &text_area, d] {
         const FontSizeEntry val = parse_font_size(d.entry->text());
         switch (val.kind) {
         case FontSizeEntry::Kind::not_a_number:
@@ -223,9 +222,9 @@ void TextEditor::select_font_size()
         case FontSizeEntry::Kind::size:
             break;
         }
-        current_font_size = val.size;
-        custom_font.setPointSize(current_font_size);
-        text_area->setFont(custom_font);
+        size = val.size;
+        font.setPointSize(size);
+        text_area.setFont(font);
         d.dialog->close();
     };
     const auto on_cancel = [d] { d.dialog->close(); };

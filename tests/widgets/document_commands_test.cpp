@@ -82,9 +82,9 @@ private:
         editor->text_area->set_text(QStringLiteral("keep\nthis text"));
         editor->text_area->set_cursor_position({2, 3});
         editor->text_area->add_selection({1, 1}, {2, 2});
-        editor->find_search_term = QStringLiteral("t");
-        editor->find_matches = {{{2, 0}, 1}, {{2, 5}, 1}};
-        editor->find_current_index = 1;
+        editor->find_state().search_term = QStringLiteral("t");
+        editor->find_state().matches = {{{2, 0}, 1}, {{2, 5}, 1}};
+        editor->find_state().current_index = 1;
     }
 
     void verify_editor_unchanged()
@@ -102,9 +102,9 @@ private:
 
     void verify_find_state_unchanged()
     {
-        QCOMPARE(editor->find_search_term, QStringLiteral("t"));
-        QCOMPARE(editor->find_matches, (QList<FindMatch>{{{2, 0}, 1}, {{2, 5}, 1}}));
-        QCOMPARE(editor->find_current_index, 1);
+        QCOMPARE(editor->find_state().search_term, QStringLiteral("t"));
+        QCOMPARE(editor->find_state().matches, (QList<FindMatch>{{{2, 0}, 1}, {{2, 5}, 1}}));
+        QCOMPARE(editor->find_state().current_index, 1);
     }
 
 private Q_SLOTS:

@@ -186,12 +186,13 @@ struct EditorSession
         if (area()->has_selection() != !area()->selection_ranges().isEmpty())
             return QStringLiteral("has_selection disagrees with the ranges");
 
-        const int index = editor->find_current_index;
-        if (editor->find_matches.isEmpty() ? index != -1
-                                           : (index < 0 || index >= editor->find_matches.size()))
+        const int index = editor->find_state().current_index;
+        if (editor->find_state().matches.isEmpty()
+                ? index != -1
+                : (index < 0 || index >= editor->find_state().matches.size()))
             return QStringLiteral("find index %1 of %2 matches")
                 .arg(index)
-                .arg(editor->find_matches.size());
+                .arg(editor->find_state().matches.size());
 
         const QFont &font = editor->custom_font;
         if (editor->current_font_family != font.family() ||

@@ -48,8 +48,8 @@ struct FindFixture
     QWidget *open_find_window(const QString &term = {})
     {
         editor.find_text();
-        editor.find_entry->setText(term);
-        return editor.find_window;
+        editor.find_window().entry()->setText(term);
+        return editor.find_window().window();
     }
 
     // Lets a closed window's deferred deletion happen.

@@ -12,7 +12,7 @@ void run(FindFixture &fixture, const QString &line)
 {
     const qsizetype space = line.indexOf(QLatin1Char(' '));
     const QString command = line.left(space);
-    fixture.editor.find_entry->setText(space < 0 ? QString() : line.mid(space + 1));
+    fixture.editor.find_window().entry()->setText(space < 0 ? QString() : line.mid(space + 1));
     if (command == QLatin1String("find"))
         fixture.editor.execute_find();
     else if (command == QLatin1String("next"))
@@ -96,9 +96,9 @@ private Q_SLOTS:
         run(fixture, command);
 
         const TextEditor &editor = fixture.editor;
-        QCOMPARE(editor.find_search_term, stored_term);
-        QCOMPARE(editor.find_matches.size(), count);
-        QCOMPARE(editor.find_current_index, index);
+        QCOMPARE(editor.find_state().search_term, stored_term);
+        QCOMPARE(editor.find_state().matches.size(), count);
+        QCOMPARE(editor.find_state().current_index, index);
         QCOMPARE(fixture.highlighted(), highlighted);
         QCOMPARE(fixture.cursor(), cursor);
         if (count > 0)
@@ -184,7 +184,7 @@ private Q_SLOTS:
         FindFixture fixture(text);
         fixture.open_find_window(term);
         fixture.editor.execute_find();
-        QCOMPARE(fixture.editor.find_matches.size(), count);
+        QCOMPARE(fixture.editor.find_state().matches.size(), count);
         QCOMPARE(fixture.highlighted(), highlighted);
     }
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
         FindFixture fixture(sample);
         QWidget *window = fixture.open_find_window(QStringLiteral("dog"));
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(fixture.editor.find_entry, Qt::Key_Return);
+        QTest::keyClick(fixture.editor.find_window().entry(), Qt::Key_Return);
         QTRY_VERIFY(fixture.area()->hasFocus());
         QVERIFY(window->isVisible());
     }

@@ -57,6 +57,7 @@ private Q_SLOTS:
         fixture.master.resize(701, 503);
         QWidget *window = fixture.open_find_window();
         TextEditor &editor = fixture.editor;
+        const FindWindow &find = editor.find_window();
 
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("查找"));
@@ -69,18 +70,18 @@ private Q_SLOTS:
         QCOMPARE(window->windowHandle()->transientParent(), fixture.master.windowHandle());
         QCOMPARE(window->palette().color(QPalette::Window), QColor(editor.bg_window));
 
-        QCOMPARE(editor.find_label->text(), QStringLiteral("查找:"));
-        QCOMPARE(editor.find_label->font(), editor.menu_font);
-        QVERIFY(editor.find_entry->text().isEmpty());
-        QCOMPARE(editor.find_entry->font(), editor.menu_font);
-        QCOMPARE(editor.find_entry->palette().color(QPalette::Base), QColor(editor.bg_editor));
-        QCOMPARE(editor.find_entry->palette().color(QPalette::Text), QColor(editor.fg_text));
-        QTRY_VERIFY(editor.find_entry->hasFocus());
+        QCOMPARE(find.label()->text(), QStringLiteral("查找:"));
+        QCOMPARE(find.label()->font(), editor.menu_font);
+        QVERIFY(find.entry()->text().isEmpty());
+        QCOMPARE(find.entry()->font(), editor.menu_font);
+        QCOMPARE(find.entry()->palette().color(QPalette::Base), QColor(editor.bg_editor));
+        QCOMPARE(find.entry()->palette().color(QPalette::Text), QColor(editor.fg_text));
+        QTRY_VERIFY(find.entry()->hasFocus());
 
         // 30 average characters of the entry's font, plus its frame; less only where the
         // window is narrower.
         const int characters = QFontMetrics(editor.menu_font).averageCharWidth() * 30;
-        const int entry_width = editor.find_entry->sizeHint().width();
+        const int entry_width = find.entry()->sizeHint().width();
         QVERIFY(entry_width >= characters);
 #ifdef Q_OS_WIN
         // The Windows style gives a line edit wider inner margins than Fusion does.
@@ -90,16 +91,16 @@ private Q_SLOTS:
 #endif
         QVERIFY2(entry_width <= characters + frame_allowance,
                  qPrintable(QStringLiteral("%1 for %2").arg(entry_width).arg(characters)));
-        QCOMPARE(editor.find_entry->width(), qMin(entry_width, 400));
+        QCOMPARE(find.entry()->width(), qMin(entry_width, 400));
 
-        QCOMPARE(editor.previous_button->text(), QStringLiteral("上一个"));
-        QCOMPARE(editor.find_button->text(), QStringLiteral("查找"));
-        QCOMPARE(editor.next_button->text(), QStringLiteral("下一个"));
-        QCOMPARE(editor.previous_button->parentWidget(), editor.find_button_frame.data());
-        QCOMPARE(editor.previous_button->x(), 5);
-        QCOMPARE(editor.find_button->x(), editor.previous_button->geometry().right() + 1 + 10);
-        QCOMPARE(editor.next_button->x(), editor.find_button->geometry().right() + 1 + 10);
-        QCOMPARE(editor.find_button_frame->width(), editor.next_button->geometry().right() + 1 + 5);
+        QCOMPARE(find.previous_button()->text(), QStringLiteral("上一个"));
+        QCOMPARE(find.find_button()->text(), QStringLiteral("查找"));
+        QCOMPARE(find.next_button()->text(), QStringLiteral("下一个"));
+        QCOMPARE(find.previous_button()->parentWidget(), find.button_frame());
+        QCOMPARE(find.previous_button()->x(), 5);
+        QCOMPARE(find.find_button()->x(), find.previous_button()->geometry().right() + 1 + 10);
+        QCOMPARE(find.next_button()->x(), find.find_button()->geometry().right() + 1 + 10);
+        QCOMPARE(find.button_frame()->width(), find.next_button()->geometry().right() + 1 + 5);
     }
 
     // The rows keep their sizes, stacked from the top with 5 pixels around each, centred;
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QWidget *window = fixture.open_find_window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         TextEditor &editor = fixture.editor;
-        const QList<QWidget *> rows{editor.find_label, editor.find_entry, editor.find_button_frame};
+        const FindWindow &find = editor.find_window();
+        const QList<QWidget *> rows{find.label(), find.entry(), find.button_frame()};
 
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
@@ -141,10 +143,10 @@ private Q_SLOTS:
     {
         FindFixture fixture(sample);
         QWidget *window = fixture.open_find_window(QStringLiteral("cat"));
-        QTest::keyClick(fixture.editor.find_entry, Qt::Key_Escape);
+        QTest::keyClick(fixture.editor.find_window().entry(), Qt::Key_Escape);
         QVERIFY(window->isVisible());
-        QCOMPARE(fixture.editor.find_entry->text(), QStringLiteral("cat"));
-        QVERIFY(fixture.editor.find_matches.isEmpty());
+        QCOMPARE(fixture.editor.find_window().entry()->text(), QStringLiteral("cat"));
+        QVERIFY(fixture.editor.find_state().matches.isEmpty());
     }
 
     // Every window's controls read the newest window's entry.
@@ -160,7 +162,7 @@ private Q_SLOTS:
         newer->showMinimized();
 
         use_control(older, control);
-        QCOMPARE(fixture.editor.find_search_term, QStringLiteral("dog"));
+        QCOMPARE(fixture.editor.find_state().search_term, QStringLiteral("dog"));
         QCOMPARE(fixture.highlighted(), QStringLiteral("dog"));
         QVERIFY(!newer->isMinimized());
     }
@@ -176,13 +178,13 @@ private Q_SLOTS:
         fixture.editor.find_next();
         fixture.open_find_window(QStringLiteral("dog"))->close();
         FindFixture::process_deletions();
-        QVERIFY(!fixture.editor.find_window);
-        QVERIFY(!fixture.editor.find_entry);
-        QVERIFY(!fixture.editor.next_button);
+        QVERIFY(!fixture.editor.find_window().window());
+        QVERIFY(!fixture.editor.find_window().entry());
+        QVERIFY(!fixture.editor.find_window().next_button());
 
         use_control(older, control);
-        QCOMPARE(fixture.editor.find_search_term, QStringLiteral("cat"));
-        QCOMPARE(fixture.editor.find_current_index, 1);
+        QCOMPARE(fixture.editor.find_state().search_term, QStringLiteral("cat"));
+        QCOMPARE(fixture.editor.find_state().current_index, 1);
         QCOMPARE(fixture.highlighted(), QStringLiteral("cat"));
         QCOMPARE(fixture.cursor(), QStringLiteral("2:0"));
     }
@@ -206,16 +208,16 @@ private Q_SLOTS:
         FindFixture fixture(sample);
         fixture.open_find_window(QStringLiteral("cat"));
         fixture.editor.execute_find();
-        fixture.editor.find_window->close();
+        fixture.editor.find_window().window()->close();
         FindFixture::process_deletions();
         // Closing leaves the current match highlighted.
         QCOMPARE(fixture.highlighted(), QStringLiteral("cat"));
 
         QWidget *window = fixture.open_find_window();
-        QVERIFY(fixture.editor.find_entry->text().isEmpty());
-        QTest::keyClicks(fixture.editor.find_entry, QStringLiteral("cat"));
+        QVERIFY(fixture.editor.find_window().entry()->text().isEmpty());
+        QTest::keyClicks(fixture.editor.find_window().entry(), QStringLiteral("cat"));
         use_control(window, QStringLiteral("下一个"));
-        QCOMPARE(fixture.editor.find_current_index, 1);
+        QCOMPARE(fixture.editor.find_state().current_index, 1);
         QCOMPARE(fixture.cursor(), QStringLiteral("2:0"));
     }
 
@@ -223,7 +225,7 @@ private Q_SLOTS:
     {
         FindFixture fixture;
         fixture.open_find_window(QStringLiteral("term"));
-        QLineEdit *entry = fixture.editor.find_entry;
+        QLineEdit *entry = fixture.editor.find_window().entry();
         QVERIFY(QTest::qWaitForWindowExposed(entry->window()));
         const QPoint at(20, 5);
         QTest::mousePress(entry, Qt::RightButton, {}, at);
@@ -255,7 +257,7 @@ private Q_SLOTS:
         FindFixture fixture;
         fixture.open_find_window(text);
         if (selection_start >= 0)
-            fixture.editor.find_entry->setSelection(selection_start, selection_length);
+            fixture.editor.find_window().entry()->setSelection(selection_start, selection_length);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         fixture.editor.copy_find_text();
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
@@ -291,7 +293,7 @@ private Q_SLOTS:
 
         FindFixture fixture;
         fixture.open_find_window(text);
-        QLineEdit *entry = fixture.editor.find_entry;
+        QLineEdit *entry = fixture.editor.find_window().entry();
         if (selection_start >= 0)
             entry->setSelection(selection_start, selection_length);
         else
@@ -314,8 +316,8 @@ private Q_SLOTS:
         fixture.open_find_window(QStringLiteral("x"));
         QGuiApplication::clipboard()->setText(QStringLiteral("\ny"));
         fixture.editor.paste_find_text();
-        QTest::keyClick(fixture.editor.find_entry, Qt::Key_Return);
-        QCOMPARE(fixture.editor.find_matches.size(), 1);
+        QTest::keyClick(fixture.editor.find_window().entry(), Qt::Key_Return);
+        QCOMPARE(fixture.editor.find_state().matches.size(), 1);
         QCOMPARE(fixture.highlighted(), QStringLiteral("x\ny"));
         QCOMPARE(fixture.cursor(), QStringLiteral("1:1"));
     }

@@ -365,7 +365,7 @@ private Q_SLOTS:
     void other_windows_take_no_pointer_input()
     {
         editor->find_text();
-        QWidget *find_window = editor->find_window;
+        QWidget *find_window = editor->find_window().window();
         QVERIFY(find_window);
         QVERIFY(QTest::qWaitForWindowExposed(find_window));
         struct Target
@@ -374,10 +374,10 @@ private Q_SLOTS:
             QPoint point;  // in its window
             int presses = 0;
         };
-        Target targets[] = {
-            {editor->text_area->viewport(),
-             editor->text_area->viewport()->mapTo(master.get(), QPoint(20, 20))},
-            {editor->find_entry, editor->find_entry->mapTo(find_window, QPoint(5, 5))}};
+        Target targets[] = {{editor->text_area->viewport(),
+                             editor->text_area->viewport()->mapTo(master.get(), QPoint(20, 20))},
+                            {editor->find_window().entry(),
+                             editor->find_window().entry()->mapTo(find_window, QPoint(5, 5))}};
         struct Counter : QObject
         {
             int *count;

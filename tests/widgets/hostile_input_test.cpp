@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(area()->buffer().line_count(), 1);
         QVERIFY(area()->buffer().line_text(1) == u'A' + expected + u'Z');
         session->editor->search_in_text(QStringLiteral("终点Z"));
-        QCOMPARE(session->editor->find_matches.size(), 1);
+        QCOMPARE(session->editor->find_state().matches.size(), 1);
         QCOMPARE(area()->cursor_position(), (TextPosition{1, int(expected.size()) - 1}));
         QCoreApplication::processEvents();
         QCOMPARE(session->broken_invariant(), QString());
@@ -403,9 +403,9 @@ private Q_SLOTS:
         QFETCH(TextPosition, first);
         area()->set_text(text);
         session->editor->find_text();
-        QVERIFY(session->editor->find_entry);
-        session->editor->find_entry->setText(term);
-        QCOMPARE(session->editor->find_entry->text().size(), term.size());
+        QVERIFY(session->editor->find_window().entry());
+        session->editor->find_window().entry()->setText(term);
+        QCOMPARE(session->editor->find_window().entry()->text().size(), term.size());
 
         QElapsedTimer clock;
         clock.start();
@@ -415,11 +415,11 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         // Generous: a search that compares the term at every place takes minutes here.
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(session->editor->find_matches.size(), matches);
-        QCOMPARE(session->editor->find_search_term, term);
+        QCOMPARE(session->editor->find_state().matches.size(), matches);
+        QCOMPARE(session->editor->find_state().search_term, term);
         if (matches > 0) {
-            QCOMPARE(session->editor->find_matches.first().start_pos, first);
-            QCOMPARE(session->editor->find_current_index, 0);
+            QCOMPARE(session->editor->find_state().matches.first().start_pos, first);
+            QCOMPARE(session->editor->find_state().current_index, 0);
             const TextRange shown = area()->highlight_ranges().value(0);
             QCOMPARE(area()->buffer().text(shown), term);
         }

@@ -131,13 +131,13 @@ private Q_SLOTS:
     void find_entry_is_named_by_its_label()
     {
         editor->find_text();
-        QAccessibleInterface *entry = accessible(editor->find_entry);
+        QAccessibleInterface *entry = accessible(editor->find_window().entry());
         QVERIFY(entry);
         QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("查找:"));
-        QAccessibleInterface *window = accessible(editor->find_window);
+        QAccessibleInterface *window = accessible(editor->find_window().window());
         QCOMPARE(window->role(), QAccessible::Dialog);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("查找"));
-        editor->find_window->close();
+        editor->find_window().window()->close();
     }
 
     void font_dialog_is_a_dialog_with_a_named_entry_data()

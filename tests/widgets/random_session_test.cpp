@@ -279,19 +279,19 @@ private:
 
     void find()
     {
-        if (!editor().find_window || chance(10))
+        if (!editor().find_window().window() || chance(10))
             editor().find_text();
-        QVERIFY(editor().find_entry);
+        QVERIFY(editor().find_window().entry());
         if (chance(60))
-            editor().find_entry->setText(random_term());
-        const QString term = editor().find_entry->text();
-        const bool searches_anew = !term.isEmpty() && (term != editor().find_search_term ||
-                                                       editor().find_matches.isEmpty());
+            editor().find_window().entry()->setText(random_term());
+        const QString term = editor().find_window().entry()->text();
+        const bool searches_anew = !term.isEmpty() && (term != editor().find_state().search_term ||
+                                                       editor().find_state().matches.isEmpty());
         switch (pick(3)) {
         case 0:
             editor().execute_find();
             if (term.isEmpty()) {
-                QVERIFY(editor().find_matches.isEmpty());
+                QVERIFY(editor().find_state().matches.isEmpty());
                 QVERIFY(area()->highlight_ranges().isEmpty());
                 return;
             }
@@ -308,24 +308,26 @@ private:
             break;
         }
         // After a search, the matches are those of the text, and each holds the term.
-        QCOMPARE(editor().find_search_term, term);
-        QCOMPARE(int(editor().find_matches.size()), occurrences(session->text(), term));
-        for (qsizetype i = 0; i < std::min<qsizetype>(editor().find_matches.size(), 50); ++i) {
-            const TextRange range = match_range(area()->buffer(), editor().find_matches[i]);
+        QCOMPARE(editor().find_state().search_term, term);
+        QCOMPARE(int(editor().find_state().matches.size()), occurrences(session->text(), term));
+        for (qsizetype i = 0; i < std::min<qsizetype>(editor().find_state().matches.size(), 50);
+             ++i) {
+            const TextRange range = match_range(area()->buffer(), editor().find_state().matches[i]);
             QCOMPARE(area()->buffer().text(range), term);
         }
-        if (!editor().find_matches.isEmpty()) {
-            const FindMatch &current = editor().find_matches[editor().find_current_index];
+        if (!editor().find_state().matches.isEmpty()) {
+            const FindMatch &current =
+                editor().find_state().matches[editor().find_state().current_index];
             QCOMPARE(area()->cursor_position(), caret_stop(area()->buffer(), current.start_pos));
         }
     }
 
     void close_find_window()
     {
-        if (editor().find_window)
-            editor().find_window->close();
+        if (editor().find_window().window())
+            editor().find_window().window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!editor().find_entry || editor().find_window);
+        QVERIFY(!editor().find_window().entry() || editor().find_window().window());
     }
 
     void new_file()
@@ -483,9 +485,9 @@ private Q_SLOTS:
             QTest::keyClicks(area(), lines[i]);
         }
         editor().find_text();
-        editor().find_entry->setText(term);
+        editor().find_window().entry()->setText(term);
         editor().execute_find();
-        QCOMPARE(editor().find_matches.size(), matches);
+        QCOMPARE(editor().find_state().matches.size(), matches);
         QCOMPARE(area()->buffer().text(area()->highlight_ranges().value(0)), term);
     }
 

@@ -228,7 +228,7 @@ private Q_SLOTS:
                      (QList<TextRange>{TextRange{{1, 2}, {1, 4}}}));
         else
             QVERIFY(!editor->text_area->has_selection());
-        QCOMPARE(!editor->find_window.isNull(), item == QStringLiteral("查找"));
+        QCOMPARE(editor->find_window().window() != nullptr, item == QStringLiteral("查找"));
     }
 
     void menus_drawn_in_the_menu_colours_data()

@@ -52,11 +52,11 @@ private Q_SLOTS:
         QCOMPARE(editor->highlight_bg, QStringLiteral("#cde8ff"));
         QCOMPARE(editor->current_font_family, QStringLiteral("新宋体"));
         QCOMPARE(editor->current_font_size, 18);
-        QVERIFY(editor->find_matches.isEmpty());
-        QCOMPARE(editor->find_current_index, -1);
-        QVERIFY(editor->find_search_term.isEmpty());
-        QVERIFY(!editor->find_window);
-        QVERIFY(!editor->find_entry);
+        QVERIFY(editor->find_state().matches.isEmpty());
+        QCOMPARE(editor->find_state().current_index, -1);
+        QVERIFY(editor->find_state().search_term.isEmpty());
+        QVERIFY(!editor->find_window().window());
+        QVERIFY(!editor->find_window().entry());
 
         QCOMPARE(master->windowTitle(), QStringLiteral("文本编辑器"));
         QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\n"));

@@ -1,9 +1,10 @@
-#include "app/text_editor.h"
+#include "document/print_document.h"
+
 #include "document/document_file.h"
 #include "document/document_format.h"
 #include "document/failure_box.h"
 #include "platform/print_hand_over.h"
-#include "text/text_area.h"
+#include "text/text_buffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,27 +33,28 @@ FileFailure failure_of(const PrintRefusal &refusal)
 
 }  // namespace
 
-void TextEditor::print_file()
+void print_document(const TextBuffer &buffer, QMainWindow *owner)
 {
     // Qt gives no temporary folder at all when the system's is missing; the print file must
     // not land in the root folder instead.
     const QString folder = QDir::tempPath();
     if (folder.isEmpty()) {
-        show_failure(master, DocumentCommand::print, QString(), {FailureReason::not_found, {}});
+        show_failure(owner, DocumentCommand::print, QString(), {FailureReason::not_found, {}});
         return;
     }
     FileFailure failure;
     QString made;
-    const std::optional<QString> path = write_print_file(
-        folder, encode_document(text_area->buffer(), platform_line_ending()), &failure, &made);
+    const std::optional<QString> path =
+        write_print_file(folder, encode_document(buffer, platform_line_ending()), &failure, &made);
     if (!path) {
-        show_failure(master, DocumentCommand::print, made.isEmpty() ? folder : made, failure);
+        show_failure(owner, DocumentCommand::print, made.isEmpty() ? folder : made, failure);
         return;
     }
 
-    const QPointer<QMainWindow> owner = master;
-    hand_over_for_printing(native_path(*path), [owner, path = *path](const PrintRefusal &refusal) {
-        if (owner)
-            show_failure(owner, DocumentCommand::print, path, failure_of(refusal));
-    });
+    const QPointer<QMainWindow> living_owner = owner;
+    hand_over_for_printing(
+        native_path(*path), [living_owner, path = *path](const PrintRefusal &refusal) {
+            if (living_owner)
+                show_failure(living_owner, DocumentCommand::print, path, failure_of(refusal));
+        });
 }
