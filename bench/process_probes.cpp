@@ -130,9 +130,9 @@ int floor_probe(const QString &path)
 
 int open_probe(const QString &path)
 {
-    QMainWindow master;
-    TextEditor editor(&master);
-    master.show();
+    QMainWindow main_window;
+    TextEditor editor(&main_window);
+    main_window.show();
     QApplication::processEvents();
     editor.text_area->viewport()->repaint();
     return print_measured([&] {
@@ -187,10 +187,10 @@ FreshOpen fresh_open(const QString &program, const QString &path, int runs)
 // Child process: resident memory before and after opening the file.
 int memory_probe(const QString &path, bool baseline)
 {
-    QMainWindow master;
-    TextEditor editor(&master);
+    QMainWindow main_window;
+    TextEditor editor(&main_window);
     QPlainTextEdit edit;
-    QWidget *shown = baseline ? static_cast<QWidget *>(&edit) : &master;
+    QWidget *shown = baseline ? static_cast<QWidget *>(&edit) : &main_window;
     shown->show();
     QApplication::processEvents();
     const qint64 empty = status_kb("VmRSS:");
@@ -212,8 +212,8 @@ int memory_probe(const QString &path, bool baseline)
 // Child process: start-up as the program does it, until the editing area first paints.
 int startup_probe()
 {
-    QMainWindow master;
-    TextEditor editor(&master);
+    QMainWindow main_window;
+    TextEditor editor(&main_window);
     struct FirstPaint : QObject
     {
         bool eventFilter(QObject *, QEvent *event) override
@@ -227,7 +227,7 @@ int startup_probe()
         }
     } first_paint;
     editor.text_area->viewport()->installEventFilter(&first_paint);
-    master.show();
+    main_window.show();
     return QApplication::exec();
 }
 

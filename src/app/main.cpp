@@ -20,13 +20,13 @@ int main(int argc, char *argv[])
     use_program_icon();
     // Closing the main window through the window manager destroys it, and that ends the
     // program at once, whatever other windows of it (find windows) are still open.
-    QPointer<QMainWindow> master = new QMainWindow;
-    master->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(master, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
-    TextEditor editor(master);
-    fit_first_window(master);
-    master->show();
+    QPointer<QMainWindow> main_window = new QMainWindow;
+    main_window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(main_window, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
+    TextEditor editor(main_window);
+    fit_first_window(main_window);
+    main_window->show();
     QApplication::exec();
-    delete master;
+    delete main_window;
     return 0;
 }

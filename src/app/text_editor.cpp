@@ -69,21 +69,21 @@ void link_scrollbar(QScrollBar *scrollbar, QScrollBar *view)
 
 }  // namespace
 
-TextEditor::TextEditor(QMainWindow *master) : master(master)
+TextEditor::TextEditor(QMainWindow *main_window) : main_window(main_window)
 {
-    master->setWindowTitle(QStringLiteral("文本编辑器"));
+    main_window->setWindowTitle(QStringLiteral("文本编辑器"));
     // The inner area below the menu bar; the window's size follows once the bar is in
     // place (see the end of the constructor).
-    auto *inner_area = new QWidget(master);
-    master->setCentralWidget(inner_area);
+    auto *inner_area = new QWidget(main_window);
+    main_window->setCentralWidget(inner_area);
 
     bg_window = initial_bg_window;
     bg_editor = initial_bg_editor;
     border_color = initial_border_color;
     fg_text = initial_fg_text;
     highlight_bg = initial_highlight_bg;
-    set_colours(master, {{QPalette::Window, bg_window}});
-    master->setAutoFillBackground(true);
+    set_colours(main_window, {{QPalette::Window, bg_window}});
+    main_window->setAutoFillBackground(true);
 
     current_font_family = QStringLiteral("新宋体");
     current_font_size = 18;
@@ -98,13 +98,13 @@ TextEditor::TextEditor(QMainWindow *master) : master(master)
     create_menus();
 
     // The layout would make its own minimum the window's; the window has none.
-    master->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    main_window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     // The window's layout gives the menu bar its height for the window's width, which the
     // Windows style makes a pixel taller than its size hint.
     const int menu_bar_height = menu_bar->isNativeMenuBar()
                                     ? 0
                                     : menu_bar->heightForWidth(initial_inner_size.width());
-    master->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
+    main_window->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
     // The caret stands in the text from the first moment, so that the first keys typed after
     // start land there instead of going nowhere.
     text_area->setFocus();
@@ -149,7 +149,7 @@ void TextEditor::create_layout(QWidget *inner_area)
     // Without tab focus, activating the window gives it no focus either: the editing
     // area is focused when the user clicks into it, or tabs into it from nowhere.
     text_area->setFocusPolicy(Qt::ClickFocus);
-    new TabEntry(master, text_area);
+    new TabEntry(main_window, text_area);
     frame_layout->addWidget(text_area, 1);
 
     scrollbar = new QScrollBar(Qt::Vertical, frame);
@@ -161,9 +161,9 @@ void TextEditor::create_layout(QWidget *inner_area)
 
 void TextEditor::create_menus()
 {
-    menu_bar = new QMenuBar(master);
+    menu_bar = new QMenuBar(main_window);
     style_menu(menu_bar, menu_font);
-    master->setMenuBar(menu_bar);
+    main_window->setMenuBar(menu_bar);
     // Reached with the keyboard, the bar takes the focus and hands it back after a command
     // only to a widget that had it before. When none had, the editing area takes it: the
     // window's one place for keys, and one that a screen reader announces (a focus cleared
@@ -192,7 +192,7 @@ void TextEditor::create_menus()
     add_item(font_menu, QStringLiteral("选择字体"), menu_font, [this] { select_font(); });
     add_item(font_menu, QStringLiteral("选择字体大小"), menu_font, [this] { select_font_size(); });
 
-    context_menu = create_menu(QString(), master, menu_font);
+    context_menu = create_menu(QString(), main_window, menu_font);
     add_item(context_menu, QStringLiteral("复制"), menu_font, [this] { copy(); });
     add_item(context_menu, QStringLiteral("剪切"), menu_font, [this] { cut(); });
     add_item(context_menu, QStringLiteral("粘贴"), menu_font, [this] { paste(); });
@@ -201,14 +201,14 @@ void TextEditor::create_menus()
     new RightButtonBinding(text_area->viewport(),
                            [this](QMouseEvent *event) { show_context_menu(event); });
 
-    find_menu = create_menu(QString(), master, menu_font);
+    find_menu = create_menu(QString(), main_window, menu_font);
     add_item(find_menu, QStringLiteral("复制"), menu_font, [this] { copy_find_text(); });
     add_item(find_menu, QStringLiteral("粘贴"), menu_font, [this] { paste_find_text(); });
 }
 
 DialogLook TextEditor::dialog_look() const
 {
-    return {master, menu_font, bg_window, bg_editor, fg_text};
+    return {main_window, menu_font, bg_window, bg_editor, fg_text};
 }
 
 void TextEditor::new_file()
@@ -218,24 +218,24 @@ void TextEditor::new_file()
 
 void TextEditor::open_file()
 {
-    open_document(*text_area, master);
+    open_document(*text_area, main_window);
 }
 
 void TextEditor::save_file()
 {
-    save_document(text_area->buffer(), master);
+    save_document(text_area->buffer(), main_window);
 }
 
 void TextEditor::print_file()
 {
-    print_document(text_area->buffer(), master);
+    print_document(text_area->buffer(), main_window);
 }
 
 void TextEditor::exit_editor()
 {
     QMessageBox question(QMessageBox::Question, QStringLiteral("退出"),
                          QStringLiteral("你确定要退出吗？"), QMessageBox::Ok | QMessageBox::Cancel,
-                         master);
+                         main_window);
     question.setDefaultButton(QMessageBox::Ok);
     if (question.exec() == QMessageBox::Ok)
         QCoreApplication::exit(0);

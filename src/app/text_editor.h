@@ -23,7 +23,7 @@ struct DialogLook;
 class TextEditor
 {
 public:
-    explicit TextEditor(QMainWindow *master);
+    explicit TextEditor(QMainWindow *main_window);
     TextEditor(const TextEditor &) = delete;
     TextEditor &operator=(const TextEditor &) = delete;
 
@@ -54,7 +54,7 @@ public:
     void select_font();
     void select_font_size();
 
-    QMainWindow *master;
+    QMainWindow *main_window;
 
     QString bg_window;
     QString bg_editor;

@@ -48,7 +48,8 @@ int entry_width(const QLineEdit *entry, int characters)
         .width();
 }
 
-QPushButton *make_button(const QString &text, ButtonKind kind, const DialogLook &look,
+// A button that steps through the matches (or finds them), in the find window's look.
+QPushButton *make_step_button(const QString &text, ButtonKind kind, const DialogLook &look,
                          const std::function<void()> &action, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -177,11 +178,11 @@ void FindWindow::add_buttons(QVBoxLayout *rows, const DialogLook &look, const Ac
     auto *buttons = new QHBoxLayout(button_frame);
     buttons->setContentsMargins(button_padding, 0, button_padding, 0);
     buttons->setSpacing(2 * button_padding);
-    previous_button_ = make_button(QStringLiteral("上一个"), ButtonKind::secondary, look,
+    previous_button_ = make_step_button(QStringLiteral("上一个"), ButtonKind::secondary, look,
                                    actions.previous, button_frame);
     find_button_ =
-        make_button(QStringLiteral("查找"), ButtonKind::primary, look, actions.find, button_frame);
-    next_button_ = make_button(QStringLiteral("下一个"), ButtonKind::secondary, look, actions.next,
+        make_step_button(QStringLiteral("查找"), ButtonKind::primary, look, actions.find, button_frame);
+    next_button_ = make_step_button(QStringLiteral("下一个"), ButtonKind::secondary, look, actions.next,
                                button_frame);
     buttons->addWidget(previous_button_);
     buttons->addWidget(find_button_);

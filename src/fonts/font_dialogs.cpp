@@ -8,6 +8,7 @@
 #include "ui/centred_placement.h"
 #include "ui/dialog_look.h"
 #include "ui/minimise_refusal.h"
+#include "ui/palette.h"
 #include "ui/widget_colours.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,8 @@ QFrame *make_frame(QWidget *parent, const QString &name, const QString &bg)
     return frame;
 }
 
-QPushButton *make_button(QWidget *parent, const QString &name, const QString &text, ButtonKind kind,
+// 确定 or 取消: a named button of the dialog's fixed width.
+QPushButton *make_answer_button(QWidget *parent, const QString &name, const QString &text, ButtonKind kind,
                          const DialogLook &look)
 {
     auto *button = new QPushButton(text, parent);
@@ -129,7 +131,7 @@ FontDialog build_dialog(const DialogLook &look, const DialogLayout &shape)
         message_font.setPointSize(9);
         d.error_label->setFont(message_font);
         set_colours(d.error_label, {{QPalette::Window, look.bg_window},
-                                    {QPalette::WindowText, QStringLiteral("#d13438")}});
+                                    {QPalette::WindowText, QString(error_fg)}});
         // An empty message keeps its line, so that the buttons do not move when it appears.
         d.error_label->setMinimumHeight(QFontMetrics(message_font).height());
         column->addSpacing(2);
@@ -150,9 +152,9 @@ FontDialog build_dialog(const DialogLook &look, const DialogLayout &shape)
     auto *buttons = new QHBoxLayout(d.inner_btn_frame);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    d.btn_ok = make_button(d.inner_btn_frame, QStringLiteral("btn_ok"), QStringLiteral("确定"),
+    d.btn_ok = make_answer_button(d.inner_btn_frame, QStringLiteral("btn_ok"), QStringLiteral("确定"),
                            ButtonKind::primary, look);
-    d.btn_cancel = make_button(d.inner_btn_frame, QStringLiteral("btn_cancel"),
+    d.btn_cancel = make_answer_button(d.inner_btn_frame, QStringLiteral("btn_cancel"),
                                QStringLiteral("取消"), ButtonKind::secondary, look);
     buttons->addWidget(d.btn_ok);
     buttons->addSpacing(button_gap);

@@ -2,10 +2,10 @@
 
 #include <QMainWindow>
 
-QRect main_window_area(const QMainWindow *master)
+QRect main_window_area(const QMainWindow *main_window)
 {
-    const QWidget *inner = master->centralWidget();
+    const QWidget *inner = main_window->centralWidget();
     if (!inner)
-        return master->geometry();
+        return main_window->geometry();
     return {inner->mapToGlobal(QPoint(0, 0)), inner->size()};
 }

@@ -24,4 +24,4 @@ constexpr QPoint centred_position(const QRect &over, const QSize &child)
 
 // The main window's inner area below its menu bar, in screen coordinates: the position
 // and size that child windows are centred over.
-QRect main_window_area(const QMainWindow *master);
+QRect main_window_area(const QMainWindow *main_window);

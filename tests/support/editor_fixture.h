@@ -21,25 +21,25 @@ protected:
         text_focused  // active, with the keyboard focus in the text
     };
 
-    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<QMainWindow> main_window;
     std::unique_ptr<TextEditor> editor;
 
     // Makes a new editor; false when the window did not reach the asked state in time.
     [[nodiscard]] bool open_editor(Shown shown)
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
+        main_window = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(main_window.get());
         if (shown == Shown::hidden)
             return true;
-        master->show();
+        main_window->show();
         switch (shown) {
         case Shown::hidden:
         case Shown::shown:
             return true;
         case Shown::exposed:
-            return QTest::qWaitForWindowExposed(master.get());
+            return QTest::qWaitForWindowExposed(main_window.get());
         case Shown::text_focused:
-            if (!QTest::qWaitForWindowActive(master.get()))
+            if (!QTest::qWaitForWindowActive(main_window.get()))
                 return false;
             editor->text_area->setFocus();
             return QTest::qWaitFor([this] { return editor->text_area->hasFocus(); });
@@ -50,6 +50,6 @@ protected:
     void close_editor()
     {
         editor.reset();
-        master.reset();
+        main_window.reset();
     }
 };

@@ -114,8 +114,8 @@ private Q_SLOTS:
         QVERIFY(folder->isValid());
         QVERIFY(QFile::setPermissions(folder->path(), open_folder));
         QVERIFY(open_editor(Shown::hidden));
-        master->resize(600, 400);
-        master->show();
+        main_window->resize(600, 400);
+        main_window->show();
     }
 
     void cleanup()
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.selected_name_filter, QStringLiteral("文本文件 (*.txt)"));
         // Opening adds ".txt" by a rule of its own, only where the typed name is missing.
         QCOMPARE(dialog.default_suffix, saving ? QStringLiteral("txt") : QString());
-        QCOMPARE(dialog.parent, master.get());
+        QCOMPARE(dialog.parent, main_window.get());
         verify_editor_unchanged();
         QVERIFY(
             QDir(folder->path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -341,7 +341,7 @@ private Q_SLOTS:
             }));
         }
         verify_editor_unchanged();
-        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("打开"), reason,
+        QCOMPARE(failure_box_mismatch(failures, main_window.get(), QStringLiteral("打开"), reason,
                                       QDir::toNativeSeparators(chosen)),
                  QString());
     }
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(target_folder).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (!existing.isNull())
             QCOMPARE(read_bytes(target), existing.toUtf8());
-        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"), reason,
+        QCOMPARE(failure_box_mismatch(failures, main_window.get(), QStringLiteral("保存"), reason,
                                       QDir::toNativeSeparators(target)),
                  QString());
     }
@@ -398,7 +398,7 @@ private Q_SLOTS:
             save(target, [this] { QDir(path(QStringLiteral("vanishing"))).removeRecursively(); }));
         verify_editor_unchanged();
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("vanishing"))));
-        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"),
+        QCOMPARE(failure_box_mismatch(failures, main_window.get(), QStringLiteral("保存"),
                                       QStringLiteral("找不到文件夹"),
                                       QDir::toNativeSeparators(target)),
                  QString());
@@ -419,7 +419,7 @@ private Q_SLOTS:
         fill_editor();
         QVERIFY(open(huge));
         verify_editor_unchanged();
-        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("打开"),
+        QCOMPARE(failure_box_mismatch(failures, main_window.get(), QStringLiteral("打开"),
                                       QStringLiteral("文件太大"), QDir::toNativeSeparators(huge)),
                  QString());
         QFile::remove(huge);
@@ -444,7 +444,7 @@ private Q_SLOTS:
             QTest::mouseClick(button, Qt::LeftButton);
         });
         cancel.start(0);
-        OpenProgress progress(master.get(), big, 0);
+        OpenProgress progress(main_window.get(), big, 0);
         FileFailure failure;
         QVERIFY(!load_document(*editor->text_area, big, &failure, [&](qint64 read, qint64 size) {
             return progress.advance(read, size);
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("old.txt")});
         QCOMPARE(text().size(), (1 << 20) + 1);
-        QCOMPARE(failure_box_mismatch(failures, master.get(), QStringLiteral("保存"),
+        QCOMPARE(failure_box_mismatch(failures, main_window.get(), QStringLiteral("保存"),
                                       QStringLiteral("文件太大")),
                  QString());
     }

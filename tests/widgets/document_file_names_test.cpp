@@ -22,7 +22,7 @@ class DocumentFileNamesTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<QMainWindow> main_window;
     std::unique_ptr<TextEditor> editor;
 
     QString path(const QString &name) const { return folder->filePath(name); }
@@ -54,16 +54,16 @@ private Q_SLOTS:
         QVERIFY(folder->isValid());
         for (const char *name : {"README", "README.txt", "Makefile", "notes.txt", "archive.tar.gz"})
             QVERIFY(write_bytes(path(QString::fromLatin1(name)), QByteArray("file ") + name));
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->resize(600, 400);
-        master->show();
+        main_window = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(main_window.get());
+        main_window->resize(600, 400);
+        main_window->show();
     }
 
     void cleanup()
     {
         editor.reset();
-        master.reset();
+        main_window.reset();
         folder.reset();
     }
 

@@ -185,7 +185,7 @@ private Q_SLOTS:
         editor->print_file();
         qputenv("PATH", path);
         QTRY_COMPARE(boxes.shown.size(), 1);
-        QCOMPARE(failure_box_mismatch(boxes.shown, master.get(), QStringLiteral("打印"),
+        QCOMPARE(failure_box_mismatch(boxes.shown, main_window.get(), QStringLiteral("打印"),
                                       QStringLiteral("没有可以打印文本文件的程序")),
                  QString());
         QCOMPARE(print_files().size(), 1);
@@ -205,7 +205,7 @@ private Q_SLOTS:
                  QByteArray("unprinted\n"));
         // lp's refusal arrives once it has ended, with its own words beside ours.
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, 30000);
-        QCOMPARE(failure_box_mismatch(boxes.shown, master.get(), QStringLiteral("打印"),
+        QCOMPARE(failure_box_mismatch(boxes.shown, main_window.get(), QStringLiteral("打印"),
                                       QStringLiteral("打印系统拒绝了打印请求（")),
                  QString());
         QCOMPARE(print_files().size(), 1);

@@ -63,19 +63,19 @@ private:
 
 struct EditorSession
 {
-    std::unique_ptr<QMainWindow> master = std::make_unique<QMainWindow>();
-    std::unique_ptr<TextEditor> editor = std::make_unique<TextEditor>(master.get());
+    std::unique_ptr<QMainWindow> main_window = std::make_unique<QMainWindow>();
+    std::unique_ptr<TextEditor> editor = std::make_unique<TextEditor>(main_window.get());
 
     EditorSession()
     {
-        master->resize(700, 500);
-        master->show();
-        (void)QTest::qWaitForWindowExposed(master.get());
+        main_window->resize(700, 500);
+        main_window->show();
+        (void)QTest::qWaitForWindowExposed(main_window.get());
     }
     ~EditorSession()
     {
         editor.reset();
-        master.reset();
+        main_window.reset();
     }
 
     TextArea *area() const { return editor->text_area; }
@@ -135,7 +135,7 @@ struct EditorSession
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [this] {
             for (QWidget *window : QApplication::topLevelWidgets())
-                if (window->isModal() && window != master.get())
+                if (window->isModal() && window != main_window.get())
                     window->close();
         });
         watchdog.start(10000);

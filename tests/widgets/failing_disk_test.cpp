@@ -170,7 +170,7 @@ private Q_SLOTS:
                  before);
         if (existing)
             QCOMPARE(read_bytes(target), old);
-        QCOMPARE(failure_box_mismatch(session->failures, session->master.get(),
+        QCOMPARE(failure_box_mismatch(session->failures, session->main_window.get(),
                                       QStringLiteral("保存"), reason, target),
                  QString());
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
         area()->set_text(QString(size - 1, u'n'));
         QVERIFY(session->save(target));
         QCOMPARE(read_bytes(target), old);
-        QCOMPARE(failure_box_mismatch(session->failures, session->master.get(),
+        QCOMPARE(failure_box_mismatch(session->failures, session->main_window.get(),
                                       QStringLiteral("保存"), QStringLiteral("磁盘已满"), target),
                  QString());
         QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden),
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(lp.arguments(), QByteArray());
         verify_editor_unchanged();
-        QCOMPARE(failure_box_mismatch(boxes.shown, session->master.get(), QStringLiteral("打印"),
+        QCOMPARE(failure_box_mismatch(boxes.shown, session->main_window.get(), QStringLiteral("打印"),
                                       reason),
                  QString());
         // A print file that the full disk cut short may stay behind; nothing else does.

@@ -14,16 +14,16 @@
 // commands left behind.
 struct FindFixture
 {
-    QMainWindow master;
-    TextEditor editor{&master};
+    QMainWindow main_window;
+    TextEditor editor{&main_window};
 
     explicit FindFixture(const QString &text = {})
     {
         editor.text_area->set_text(text);
         editor.text_area->set_cursor_position({1, 0});
-        master.resize(800, 600);
-        master.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&master));
+        main_window.resize(800, 600);
+        main_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main_window));
     }
 
     TextArea *area() const { return editor.text_area; }

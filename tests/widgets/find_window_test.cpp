@@ -53,8 +53,8 @@ private Q_SLOTS:
     void opens_a_window_over_the_main_window()
     {
         FindFixture fixture;
-        fixture.master.move(130, 75);
-        fixture.master.resize(701, 503);
+        fixture.main_window.move(130, 75);
+        fixture.main_window.resize(701, 503);
         QWidget *window = fixture.open_find_window();
         TextEditor &editor = fixture.editor;
         const FindWindow &find = editor.find_window();
@@ -64,10 +64,10 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(400, 140));
         // The inside of the window, like the main window's area, is what is centred.
         QCOMPARE(window->geometry().topLeft(),
-                 centred_position(main_window_area(&fixture.master), QSize(400, 140)));
+                 centred_position(main_window_area(&fixture.main_window), QSize(400, 140)));
         QVERIFY(window->isWindow());
         QVERIFY(!window->isModal());
-        QCOMPARE(window->windowHandle()->transientParent(), fixture.master.windowHandle());
+        QCOMPARE(window->windowHandle()->transientParent(), fixture.main_window.windowHandle());
         QCOMPARE(window->palette().color(QPalette::Window), QColor(editor.bg_window));
 
         QCOMPARE(find.label()->text(), QStringLiteral("查找:"));

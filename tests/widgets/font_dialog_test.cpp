@@ -31,7 +31,7 @@ class FontDialogTest : public QObject, private EditorFixture
     void with_dialog(Command command, const Steps &steps)
     {
         const ActiveDialogRun run =
-            with_active_dialog([&] { (editor.get()->*command)(); }, steps, master.get());
+            with_active_dialog([&] { (editor.get()->*command)(); }, steps, main_window.get());
         QVERIFY2(!run.left_open, "the dialog was left open");
         QVERIFY(run.answered);
     }
@@ -169,13 +169,13 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(QString, shown_next);
         set_family(u"Noto Sans CJK SC"_qs);
-        const QSize window_size = master->size();
+        const QSize window_size = main_window->size();
         set_size(text);
         QCOMPARE(editor->current_font_size, points);
         QCOMPARE(editor->custom_font.pointSize(), points);
         QCOMPARE(editor->custom_font.family(), u"Noto Sans CJK SC"_qs);
         QCOMPARE(editor->text_area->font(), editor->custom_font);
-        QCOMPARE(master->size(), window_size);
+        QCOMPARE(main_window->size(), window_size);
         QCOMPARE(shown_value(&TextEditor::select_font_size), shown_next);
     }
 
@@ -286,14 +286,14 @@ private Q_SLOTS:
                  editor->menu_bar, editor->file_menu, editor->edit_menu, editor->font_menu,
                  editor->context_menu})
             QCOMPARE(menu->font(), menu_font);
-        master->move(37, 21);
-        master->resize(701, 433);
+        main_window->move(37, 21);
+        main_window->resize(701, 433);
         with_dialog(command, [&](QWidget *d) {
             QCOMPARE(d->size(), size);
             QCOMPARE(d->minimumSize(), size);
             QCOMPARE(d->maximumSize(), size);
             QCOMPARE(d->geometry().topLeft(),
-                     centred_position(main_window_area(master.get()), size));
+                     centred_position(main_window_area(main_window.get()), size));
             QCOMPARE(d->findChild<QLabel *>("label")->text(), prompt);
             for (const char *name : {"label", "entry", "btn_ok", "btn_cancel"})
                 QCOMPARE(d->findChild<QWidget *>(name)->font(), menu_font);
@@ -354,12 +354,12 @@ private Q_SLOTS:
             large_height > small_height * ratio * 0.9,
             qPrintable(
                 u"%1 px at 18 pt, %2 px at the largest"_qs.arg(small_height).arg(large_height)));
-        master->grab();
+        main_window->grab();
         area->set_cursor_position(area->buffer().end_of_last_line());
         area->ensure_visible(area->cursor_position());
-        master->grab();
+        main_window->grab();
         area->ensure_visible({1000, 3});
-        master->grab();
+        main_window->grab();
     }
 
     void other_windows_take_no_pointer_input()
@@ -375,7 +375,7 @@ private Q_SLOTS:
             int presses = 0;
         };
         Target targets[] = {{editor->text_area->viewport(),
-                             editor->text_area->viewport()->mapTo(master.get(), QPoint(20, 20))},
+                             editor->text_area->viewport()->mapTo(main_window.get(), QPoint(20, 20))},
                             {editor->find_window().entry(),
                              editor->find_window().entry()->mapTo(find_window, QPoint(5, 5))}};
         struct Counter : QObject

@@ -23,7 +23,7 @@ class KeyboardAccessTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<QMainWindow> main_window;
     std::unique_ptr<TextEditor> editor;
 
     TextArea *area() const { return editor->text_area; }
@@ -67,23 +67,23 @@ class KeyboardAccessTest : public QObject
                 check(dialog);
                 dialog->close();
             },
-            master.get());
+            main_window.get());
         QVERIFY(run.answered);
     }
 
 private Q_SLOTS:
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
-        QVERIFY(QTest::qWaitForWindowActive(master.get()));
+        main_window = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(main_window.get());
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(main_window.get()));
         QCOMPARE(QApplication::focusWidget(), area());
     }
     void cleanup()
     {
         editor.reset();
-        master.reset();
+        main_window.reset();
     }
 
     void tab_keys_reach_the_editing_area_data()

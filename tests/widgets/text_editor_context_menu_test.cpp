@@ -25,8 +25,8 @@ private:
     // A right-button press as the window system delivers it, at a point of a widget.
     void right_press(QWidget *widget, QPoint point)
     {
-        QTest::mousePress(master->windowHandle(), Qt::RightButton, {},
-                          widget->mapTo(master.get(), point));
+        QTest::mousePress(main_window->windowHandle(), Qt::RightButton, {},
+                          widget->mapTo(main_window.get(), point));
     }
 
     void choose(const QString &item)
@@ -135,8 +135,8 @@ private Q_SLOTS:
             where == QLatin1String("text_area") || where == QLatin1String("scrollbar")
                 ? QPoint(widget->width() / 2, widget->height() / 2)
                 : QPoint(widget->width() / 2, 0);
-        QTest::mousePress(master->windowHandle(), button, {}, widget->mapTo(master.get(), point));
-        QTest::mouseRelease(master->windowHandle(), button, {}, widget->mapTo(master.get(), point));
+        QTest::mousePress(main_window->windowHandle(), button, {}, widget->mapTo(main_window.get(), point));
+        QTest::mouseRelease(main_window->windowHandle(), button, {}, widget->mapTo(main_window.get(), point));
         QTest::qWait(50);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }

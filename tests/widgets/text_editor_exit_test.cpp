@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(seen.icon, QMessageBox::Question);
         QCOMPARE(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(seen.default_button, QMessageBox::Ok);
-        QCOMPARE(seen.parent, master.get());
+        QCOMPARE(seen.parent, main_window.get());
         QVERIFY(seen.modal);
 
         QCOMPARE(status, ends ? 0 : 7);

@@ -38,10 +38,10 @@ private:
     // and then its active item too. Null when a window did not show.
     QImage popped_up(QMenu *menu, bool down, QAction **active = nullptr)
     {
-        master->show();
-        if (!QTest::qWaitForWindowExposed(master.get()))
+        main_window->show();
+        if (!QTest::qWaitForWindowExposed(main_window.get()))
             return {};
-        menu->popup(master->mapToGlobal(QPoint(100, 100)));
+        menu->popup(main_window->mapToGlobal(QPoint(100, 100)));
         if (!QTest::qWaitForWindowExposed(menu))
             return {};
         if (down)
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void menu_bar_holds_the_three_menus()
     {
-        QCOMPARE(master->menuBar(), editor->menu_bar);
+        QCOMPARE(main_window->menuBar(), editor->menu_bar);
         QCOMPARE(
             item_texts(editor->menu_bar),
             (QStringList{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("字体")}));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         // The pop-up menus belong to the main window, the drop-down menus to the bar.
         const bool pop_up = !subject->menuAction()->associatedObjects().contains(editor->menu_bar);
         QCOMPARE(subject->parentWidget(),
-                 pop_up ? static_cast<QWidget *>(master.get()) : editor->menu_bar);
+                 pop_up ? static_cast<QWidget *>(main_window.get()) : editor->menu_bar);
         QVERIFY(!subject->isTearOffEnabled());
         QVERIFY(subject->isEnabled());
         QCOMPARE(subject->font(), editor->menu_font);
@@ -206,8 +206,8 @@ private Q_SLOTS:
         QFETCH(QString, menu);
         QFETCH(QString, item);
         QFETCH(QString, modal);
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
         editor->text_area->set_text(QStringLiteral("  ab  "));
         QAction *action = this->item(menu, item);
         QVERIFY(action);
@@ -290,8 +290,8 @@ private Q_SLOTS:
 
     void menu_bar_drawn_in_the_menu_colours()
     {
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
         const QImage image = editor->menu_bar->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(0xf0, 0xf0, 0xf0));
         QCOMPARE(editor->menu_bar->font(), editor->menu_font);

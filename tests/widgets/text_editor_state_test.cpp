@@ -20,18 +20,18 @@ class TextEditorStateTest : public QObject, private EditorFixture
     Q_OBJECT
 
 private:
-    QSize inner_size() const { return master->centralWidget()->size(); }
+    QSize inner_size() const { return main_window->centralWidget()->size(); }
 
     // Resizes the window so that the area below the menu bar gets the given size.
     void resize_inner_area(QSize size)
     {
-        master->resize(size + (master->size() - inner_size()));
+        main_window->resize(size + (main_window->size() - inner_size()));
         QTRY_COMPARE(inner_size(), size);
     }
 
     QRect in_inner_area(const QWidget *widget) const
     {
-        return {widget->mapTo(master->centralWidget(), QPoint(0, 0)), widget->size()};
+        return {widget->mapTo(main_window->centralWidget(), QPoint(0, 0)), widget->size()};
     }
 
 private Q_SLOTS:
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
     void fields_hold_their_starting_values()
     {
-        QCOMPARE(editor->master, master.get());
+        QCOMPARE(editor->main_window, main_window.get());
         QCOMPARE(editor->bg_window, QStringLiteral("#f2f2f2"));
         QCOMPARE(editor->bg_editor, QStringLiteral("#ffffff"));
         QCOMPARE(editor->border_color, QStringLiteral("#d0d0d0"));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(!editor->find_window().window());
         QVERIFY(!editor->find_window().entry());
 
-        QCOMPARE(master->windowTitle(), QStringLiteral("文本编辑器"));
+        QCOMPARE(main_window->windowTitle(), QStringLiteral("文本编辑器"));
         QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\n"));
         QCOMPARE(editor->text_area->cursor_position(), (TextPosition{1, 0}));
         QVERIFY(!editor->text_area->has_selection());
@@ -113,8 +113,8 @@ private Q_SLOTS:
     void layout_at_any_size()
     {
         QFETCH(QSize, size);
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
         if (size.isValid())
             resize_inner_area(size);
         else
@@ -151,20 +151,20 @@ private Q_SLOTS:
     void window_takes_sizes_below_its_layout_minimum()
     {
         QFETCH(QSize, size);
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
-        QCOMPARE(master->minimumSize(), QSize(0, 0));
-        master->resize(size);
-        QTRY_COMPARE(master->size(), size);
-        QCOMPARE(master->windowHandle()->minimumSize(), QSize(0, 0));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
+        QCOMPARE(main_window->minimumSize(), QSize(0, 0));
+        main_window->resize(size);
+        QTRY_COMPARE(main_window->size(), size);
+        QCOMPARE(main_window->windowHandle()->minimumSize(), QSize(0, 0));
     }
 
     // What the window draws: the grey strip and margins, the one-pixel line, white inside.
     void colours_as_drawn()
     {
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
-        const QImage image = master->centralWidget()->grab().toImage();
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
+        const QImage image = main_window->centralWidget()->grab().toImage();
         const QColor grey(0xf2, 0xf2, 0xf2), line(0xd0, 0xd0, 0xd0), white(Qt::white);
         const struct
         {
@@ -214,8 +214,8 @@ private Q_SLOTS:
 
     void long_text_scrolls_with_the_scrollbar()
     {
-        master->show();
-        QVERIFY(QTest::qWaitForWindowExposed(master.get()));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window.get()));
         QString text;
         for (int line = 0; line < 500; ++line)
             text += QStringLiteral("line %1\n").arg(line);
@@ -229,8 +229,8 @@ private Q_SLOTS:
 
     void editing_area_has_the_focus_at_start()
     {
-        master->show();
-        QVERIFY(QTest::qWaitForWindowActive(master.get()));
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(main_window.get()));
         QCOMPARE(QApplication::focusWidget(), editor->text_area);
         // Tab is typed, not taken for moving the focus on.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

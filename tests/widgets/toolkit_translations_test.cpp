@@ -20,7 +20,7 @@ class ToolkitTranslationsTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMainWindow> master;
+    std::unique_ptr<QMainWindow> main_window;
     std::unique_ptr<TextEditor> editor;
 
     // The texts of the buttons of the first modal dialog that opens while the command runs;
@@ -54,15 +54,15 @@ private Q_SLOTS:
 
     void init()
     {
-        master = std::make_unique<QMainWindow>();
-        editor = std::make_unique<TextEditor>(master.get());
-        master->show();
+        main_window = std::make_unique<QMainWindow>();
+        editor = std::make_unique<TextEditor>(main_window.get());
+        main_window->show();
     }
 
     void cleanup()
     {
         editor.reset();
-        master.reset();
+        main_window.reset();
     }
 
     void dialogs_read_chinese_data()

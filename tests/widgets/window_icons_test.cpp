@@ -36,7 +36,7 @@ private:
             {QStringLiteral("exit question"), [this] { editor->exit_editor(); }},
             {QStringLiteral("failure box"),
              [this] {
-                 show_failure(master.get(), DocumentCommand::open, QStringLiteral("C:\\无.txt"),
+                 show_failure(main_window.get(), DocumentCommand::open, QStringLiteral("C:\\无.txt"),
                               FileFailure{FailureReason::not_found, {}});
              }},
         };
@@ -56,7 +56,7 @@ private:
         std::optional<Seen> seen;
         const auto take_new_window = [&] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window == master.get() || !window->isVisible() || !window->windowHandle() ||
+                if (window == main_window.get() || !window->isVisible() || !window->windowHandle() ||
                     seen)
                     continue;
                 seen = seen_of(window);
@@ -94,7 +94,7 @@ private Q_SLOTS:
 
     void main_window_has_the_icon()
     {
-        const Seen seen = seen_of(master.get());
+        const Seen seen = seen_of(main_window.get());
         QCOMPARE(seen.icon_key, QApplication::windowIcon().cacheKey());
         QCOMPARE(seen.native_icon_key, QApplication::windowIcon().cacheKey());
     }
