@@ -1,6 +1,6 @@
 #include "app/text_editor.h"
 
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "ui/accessible_container_role.h"
 #include "ui/accessible_window_role.h"
 #include "ui/font_substitutes.h"

@@ -2,7 +2,7 @@
 
 #include "find/find_commands.h"
 #include "find/find_match.h"
-#include "text/text_position.h"
+#include "text/buffer/text_position.h"
 
 #include <QFont>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "document/document_format.h"
 #include "document/failure_box.h"
 #include "platform/print_hand_over.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QDir>
 #include <QFile>

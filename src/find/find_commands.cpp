@@ -2,7 +2,7 @@
 
 #include "find/find_entry.h"
 #include "find/match_search.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"
 #include "ui/right_button_binding.h"

@@ -1,7 +1,7 @@
 #include "app/text_editor.h"
 
 #include "selection/trimmed_line_ranges.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 // Selects the trimmed text of every line that is not blank. The caret, the view, the focus
 // and the find highlight stay as they are.

@@ -7,8 +7,8 @@
 #include "platform/available_memory.h"
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
-#include "text/text_area.h"
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
+#include "text/view/text_area.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>

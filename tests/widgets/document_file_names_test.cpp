@@ -1,6 +1,6 @@
 #include "app/text_editor.h"
 #include "file_dialog_answer.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "support/editor_fixture.h"
 #include "support/failure_box_answer.h"
 #include "support/text_position_testing.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "unit/document_test_support.h"
 
 #include <QApplication>

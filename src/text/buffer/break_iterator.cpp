@@ -1,4 +1,4 @@
-#include "text/break_iterator.h"
+#include "text/buffer/break_iterator.h"
 
 #ifdef EDITOR_WINDOWS_ICU
 #include <icu.h>

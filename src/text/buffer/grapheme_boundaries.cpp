@@ -1,7 +1,7 @@
-#include "text/grapheme_boundaries.h"
+#include "text/buffer/grapheme_boundaries.h"
 
-#include "text/break_iterator.h"
-#include "text/code_points.h"
+#include "text/buffer/break_iterator.h"
+#include "text/buffer/code_points.h"
 
 #include <algorithm>
 

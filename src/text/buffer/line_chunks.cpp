@@ -1,6 +1,6 @@
-#include "text/line_chunks.h"
+#include "text/buffer/line_chunks.h"
 
-#include "text/code_points.h"
+#include "text/buffer/code_points.h"
 
 #include <algorithm>
 

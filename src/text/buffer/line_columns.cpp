@@ -1,7 +1,7 @@
-#include "text/line_columns.h"
+#include "text/buffer/line_columns.h"
 
-#include "text/code_points.h"
-#include "text/line_chunks.h"
+#include "text/buffer/code_points.h"
+#include "text/buffer/line_chunks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "text/range_set.h"
+#include "text/buffer/range_set.h"
 
 #include <algorithm>
 

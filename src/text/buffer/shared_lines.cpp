@@ -1,6 +1,6 @@
-#include "text/shared_lines.h"
+#include "text/buffer/shared_lines.h"
 
-#include "text/code_points.h"
+#include "text/buffer/code_points.h"
 
 #include <algorithm>
 

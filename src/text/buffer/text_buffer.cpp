@@ -1,8 +1,8 @@
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include "platform/huge_pages.h"
-#include "text/code_points.h"
-#include "text/shared_lines.h"
+#include "text/buffer/code_points.h"
+#include "text/buffer/shared_lines.h"
 
 #include <QStringView>
 

@@ -1,10 +1,10 @@
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
 
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
-#include "text/grapheme_boundaries.h"
-#include "text/line_ends.h"
-#include "text/word_units.h"
+#include "text/buffer/grapheme_boundaries.h"
+#include "text/buffer/line_ends.h"
+#include "text/buffer/word_units.h"
 
 #include <algorithm>
 

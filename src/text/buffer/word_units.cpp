@@ -1,7 +1,7 @@
-#include "text/word_units.h"
+#include "text/buffer/word_units.h"
 
-#include "text/break_iterator.h"
-#include "text/code_points.h"
+#include "text/buffer/break_iterator.h"
+#include "text/buffer/code_points.h"
 
 #include <algorithm>
 

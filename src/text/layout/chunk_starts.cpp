@@ -1,8 +1,8 @@
-#include "text/chunk_starts.h"
+#include "text/layout/chunk_starts.h"
 
-#include "text/code_points.h"
-#include "text/line_chunks.h"
-#include "text/text_buffer.h"
+#include "text/buffer/code_points.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_buffer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "text/column_map.h"
+#include "text/layout/column_map.h"
 
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/line_columns.h"
-#include "text/text_position.h"
+#include "text/buffer/line_columns.h"
+#include "text/buffer/text_position.h"
 
 class TextBuffer;
 

@@ -1,8 +1,8 @@
-#include "text/layout_cache.h"
+#include "text/layout/layout_cache.h"
 
-#include "text/display_text.h"
-#include "text/scroll_units.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
+#include "text/layout/display_text.h"
+#include "text/layout/scroll_units.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

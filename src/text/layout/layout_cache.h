@@ -1,8 +1,8 @@
 #pragma once
 
-#include "text/chunk_starts.h"
-#include "text/line_chunks.h"
-#include "text/text_position.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_position.h"
+#include "text/layout/chunk_starts.h"
 
 #include <QPixmap>
 #include <QString>

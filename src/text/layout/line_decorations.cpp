@@ -1,7 +1,7 @@
-#include "text/line_decorations.h"
+#include "text/layout/line_decorations.h"
 
-#include "text/column_map.h"
-#include "text/range_set.h"
+#include "text/buffer/range_set.h"
+#include "text/layout/column_map.h"
 
 #include <algorithm>
 

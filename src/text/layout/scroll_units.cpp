@@ -1,7 +1,7 @@
-#include "text/scroll_units.h"
+#include "text/layout/scroll_units.h"
 
-#include "text/line_chunks.h"
-#include "text/text_buffer.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_buffer.h"
 
 #include <algorithm>
 

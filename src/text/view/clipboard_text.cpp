@@ -1,6 +1,6 @@
-#include "text/clipboard_text.h"
+#include "text/view/clipboard_text.h"
 
-#include "text/line_ends.h"
+#include "text/buffer/line_ends.h"
 
 #include <QGuiApplication>
 

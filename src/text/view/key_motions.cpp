@@ -1,4 +1,4 @@
-#include "text/key_motions.h"
+#include "text/view/key_motions.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,13 +1,13 @@
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
-#include "text/clipboard_text.h"
-#include "text/line_ends.h"
+#include "text/buffer/line_ends.h"
+#include "text/view/clipboard_text.h"
 
-#include "text/text_area_private.h"
-#include "text/text_edit_announcer.h"
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
+#include "text/view/text_area_private.h"
+#include "text/view/text_edit_announcer.h"
 
-#include "text/text_area_accessible.h"
+#include "text/view/text_area_accessible.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/text_buffer.h"
-#include "text/text_position.h"
+#include "text/buffer/text_buffer.h"
+#include "text/buffer/text_position.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "text/text_area_accessible.h"
+#include "text/view/text_area_accessible.h"
 
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,9 +1,9 @@
 // TextArea's caret: moving it with or without extending the selection, its blinking, and
 // the positions the movement keys go to.
 
-#include "text/text_area_private.h"
+#include "text/view/text_area_private.h"
 
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>

@@ -1,10 +1,10 @@
-#include "text/clipboard_text.h"
-#include "text/line_ends.h"
-#include "text/text_area.h"
+#include "text/buffer/line_ends.h"
+#include "text/view/clipboard_text.h"
+#include "text/view/text_area.h"
 
-#include "text/text_area_private.h"
+#include "text/view/text_area_private.h"
 
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
 
 #include <QApplication>
 #include <QClipboard>

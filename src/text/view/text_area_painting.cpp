@@ -1,7 +1,7 @@
 // TextArea's painting: each visible layout's decorations are built (line_decorations),
 // then its text, its line-end box and the caret are drawn.
 
-#include "text/text_area_private.h"
+#include "text/view/text_area_private.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

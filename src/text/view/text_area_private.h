@@ -5,14 +5,14 @@
 // and the grouping of changes into one round of signals. Layouts live in LayoutCache and
 // column conversions in ColumnMap.
 
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
-#include "text/column_map.h"
-#include "text/key_motions.h"
-#include "text/layout_cache.h"
-#include "text/line_decorations.h"
-#include "text/range_set.h"
-#include "text/scroll_units.h"
+#include "text/buffer/range_set.h"
+#include "text/layout/column_map.h"
+#include "text/layout/layout_cache.h"
+#include "text/layout/line_decorations.h"
+#include "text/layout/scroll_units.h"
+#include "text/view/key_motions.h"
 
 #include <QBasicTimer>
 #include <QColor>

@@ -1,9 +1,9 @@
 // TextArea's display rows and scrolling: which row shows a position, where a row stands in
 // the viewport, and moving the view's top row.
 
-#include "text/text_area_private.h"
+#include "text/view/text_area_private.h"
 
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
 
 #include <QFontMetrics>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "text/text_edit_announcer.h"
+#include "text/view/text_edit_announcer.h"
 
-#include "text/text_area.h"
-#include "text/text_area_accessible.h"
+#include "text/view/text_area.h"
+#include "text/view/text_area_accessible.h"
 
 #include <QAccessible>
 
