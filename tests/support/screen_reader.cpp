@@ -37,7 +37,7 @@ bool ScreenReader::start(int timeout_ms)
     client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system's interpreter, which has the GObject bindings, whatever the PATH says.
     client->start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(E2E_SOURCE_DIR "/support/atspi_client.py")});
+                  {QStringLiteral(TEST_SUPPORT_DIR "/atspi_client.py")});
     if (!client->waitForStarted(timeout_ms))
         return fail(QStringLiteral("the AT-SPI client did not start"));
     const QJsonObject ready = ask(QString(), timeout_ms);
