@@ -11,8 +11,8 @@
 #include "idle_watch.h"
 #include "process_probes.h"
 #include "selection/trimmed_line_ranges.h"
-#include "text/line_chunks.h"
-#include "text/text_area.h"
+#include "text/buffer/line_chunks.h"
+#include "text/view/text_area.h"
 
 #include <QAccessible>
 #include <QApplication>

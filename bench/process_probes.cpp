@@ -2,7 +2,7 @@
 
 #include "app/text_editor.h"
 #include "document/document_loading.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

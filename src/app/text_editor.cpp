@@ -4,7 +4,7 @@
 #include "document/print_document.h"
 #include "fonts/font_dialogs.h"
 #include "selection/select_all_trimmed.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "ui/accessible_container_role.h"
 #include "ui/accessible_window_role.h"
 #include "ui/dialog_look.h"

@@ -6,7 +6,7 @@
 #include "document/document_loading.h"
 #include "document/failure_box.h"
 #include "document/open_progress.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #include "document/document_format.h"
 
 #include "document/utf8_decoder.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "document/document_loading.h"
 
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QScrollBar>
 

@@ -4,7 +4,7 @@
 #include "document/document_format.h"
 #include "document/failure_box.h"
 #include "platform/print_hand_over.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "find/find_window.h"
 #include "find/match_search.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QClipboard>

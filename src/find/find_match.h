@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text_position.h"
+#include "text/buffer/text_position.h"
 
 // One match of a search: its start as found, and its length in characters. The end is
 // worked out against the current text at each use (start plus length characters).

@@ -1,7 +1,7 @@
 #include "find/match_search.h"
 
-#include "text/code_points.h"
-#include "text/text_buffer.h"
+#include "text/buffer/code_points.h"
+#include "text/buffer/text_buffer.h"
 
 int term_length(QStringView term)
 {

@@ -2,7 +2,7 @@
 
 #include "fonts/font_size.h"
 #include "rules/white_space.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "ui/alert_line.h"
 #include "ui/button_style.h"
 #include "ui/centred_placement.h"

@@ -1,7 +1,7 @@
 #include "selection/select_all_trimmed.h"
 
 #include "selection/trimmed_line_ranges.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 void select_all_trimmed(TextArea &text_area)
 {

@@ -1,7 +1,7 @@
 #include "selection/trimmed_line_ranges.h"
 
 #include "rules/white_space.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 QList<TextRange> trimmed_line_ranges(const TextBuffer &buffer)
 {

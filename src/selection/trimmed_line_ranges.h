@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text_position.h"
+#include "text/buffer/text_position.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // text (each lone surrogate as U+FFFD); on CR LF every line feed ends up after exactly one
 // carriage return that the text did not already hold; a buffer encodes as its whole text.
 #include "document/document_format.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The one-pass search gives the same matches as a simple reference search over the whole
 // text, for any text and term. Input: the term's length in the first byte, then term and
 // text as UTF-16 code units (lone surrogates included).
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>

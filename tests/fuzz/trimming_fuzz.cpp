@@ -4,7 +4,7 @@
 // space get no range.
 #include "rules/white_space.h"
 #include "selection/trimmed_line_ranges.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>

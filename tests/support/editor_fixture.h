@@ -4,7 +4,7 @@
 // derives from EditorFixture, opens the editor in init() and closes it in cleanup().
 
 #include "app/text_editor.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QMainWindow>
 #include <QTest>

@@ -3,7 +3,7 @@
 // How Qt Test prints positions and ranges when a comparison fails: "3:7" is line 3,
 // column 7.
 
-#include "text/text_position.h"
+#include "text/buffer/text_position.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "text/chunk_starts.h"
-#include "text/line_chunks.h"
-#include "text/text_buffer.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_buffer.h"
+#include "text/layout/chunk_starts.h"
 
 #include <QTest>
 

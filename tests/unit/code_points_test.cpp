@@ -1,4 +1,4 @@
-#include "text/code_points.h"
+#include "text/buffer/code_points.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "text/display_text.h"
+#include "text/layout/display_text.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "document/document_file.h"
 #include "document/document_reading.h"
-#include "unit/document_test_support.h"
+#include "support/document_test_support.h"
 
 #include <QDir>
 #include <QFileInfo>

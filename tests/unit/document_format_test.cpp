@@ -1,6 +1,6 @@
 #include "document/document_format.h"
 #include "document/document_reading.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QTemporaryDir>
 #include <QTest>

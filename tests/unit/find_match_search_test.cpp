@@ -1,6 +1,6 @@
 #include "find/match_search.h"
 #include "support/text_position_testing.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "text/grapheme_boundaries.h"
+#include "text/buffer/grapheme_boundaries.h"
 
 #include <QTest>
 

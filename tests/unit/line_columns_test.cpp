@@ -1,5 +1,5 @@
-#include "text/line_chunks.h"
-#include "text/line_columns.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/line_columns.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "text/line_decorations.h"
+#include "text/layout/line_decorations.h"
 
 #include "support/text_position_testing.h"
-#include "text/column_map.h"
-#include "text/range_set.h"
-#include "text/text_buffer.h"
+#include "text/buffer/range_set.h"
+#include "text/buffer/text_buffer.h"
+#include "text/layout/column_map.h"
 
 #include <QTest>
 

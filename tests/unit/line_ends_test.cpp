@@ -1,6 +1,6 @@
-#include "text/line_ends.h"
+#include "text/buffer/line_ends.h"
 
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "text/range_set.h"
 #include "support/text_position_testing.h"
+#include "text/buffer/range_set.h"
 
 #include <QTest>
 

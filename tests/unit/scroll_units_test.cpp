@@ -1,6 +1,6 @@
-#include "text/line_chunks.h"
-#include "text/scroll_units.h"
-#include "text/text_buffer.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_buffer.h"
+#include "text/layout/scroll_units.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "selection/trimmed_line_ranges.h"
 #include "support/text_position_testing.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QTest>
 

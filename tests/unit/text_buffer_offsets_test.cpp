@@ -1,4 +1,4 @@
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include "support/text_position_testing.h"
 

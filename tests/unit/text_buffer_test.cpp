@@ -1,5 +1,5 @@
-#include "text/text_buffer.h"
 #include "support/text_position_testing.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>

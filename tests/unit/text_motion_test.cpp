@@ -1,7 +1,7 @@
-#include "text/text_motion.h"
+#include "text/buffer/text_motion.h"
 
 #include "support/text_position_testing.h"
-#include "text/text_buffer.h"
+#include "text/buffer/text_buffer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "text/word_units.h"
+#include "text/buffer/word_units.h"
 
 #include <QTest>
 

@@ -5,11 +5,11 @@
 #include "document/open_progress.h"
 #include "file_dialog_answer.h"
 #include "platform/available_memory.h"
+#include "support/document_test_support.h"
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
-#include "text/text_area.h"
-#include "text/text_motion.h"
-#include "unit/document_test_support.h"
+#include "text/buffer/text_motion.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QDir>

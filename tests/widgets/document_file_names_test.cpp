@@ -1,7 +1,7 @@
 #include "app/text_editor.h"
 #include "file_dialog_answer.h"
-#include "text/text_area.h"
-#include "unit/document_test_support.h"
+#include "support/document_test_support.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "app/text_editor.h"
 #include "cups_pdf_printer.h"
+#include "support/document_test_support.h"
 #include "support/editor_fixture.h"
 #include "support/failure_box_answer.h"
 #include "support/text_position_testing.h"
-#include "text/text_area.h"
-#include "unit/document_test_support.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 // invariants that every command must keep, for tests that drive it through many commands.
 
 #include "app/text_editor.h"
-#include "support/text_position_testing.h"
-#include "text/text_area.h"
 #include "file_dialog_answer.h"
+#include "support/text_position_testing.h"
+#include "text/view/text_area.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
+#include "support/document_test_support.h"
 #include "support/mounted_disk.h"
 #include "support/text_position_testing.h"
-#include "unit/document_test_support.h"
 #include "widgets/editor_session.h"
 
 #include <QDir>

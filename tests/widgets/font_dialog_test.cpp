@@ -2,7 +2,7 @@
 #include "fonts/font_size.h"
 #include "support/active_dialog.h"
 #include "support/editor_fixture.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "ui/centred_placement.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "document/document_format.h"
-#include "support/text_position_testing.h"
 #include "fonts/font_size.h"
-#include "unit/document_test_support.h"
+#include "support/document_test_support.h"
+#include "support/text_position_testing.h"
 #include "widgets/editor_session.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/text_editor.h"
 #include "support/active_dialog.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QAccessible>
 #include <QApplication>

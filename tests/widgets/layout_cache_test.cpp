@@ -1,10 +1,10 @@
-#include "text/layout_cache.h"
+#include "text/layout/layout_cache.h"
 
 #include "support/text_position_testing.h"
-#include "text/display_text.h"
-#include "text/line_chunks.h"
-#include "text/scroll_units.h"
-#include "text/text_buffer.h"
+#include "text/buffer/line_chunks.h"
+#include "text/buffer/text_buffer.h"
+#include "text/layout/display_text.h"
+#include "text/layout/scroll_units.h"
 
 #include <QTest>
 #include <QTextLayout>

@@ -1,9 +1,9 @@
 #include "document/document_format.h"
 #include "find/match_search.h"
+#include "support/document_test_support.h"
 #include "support/text_position_testing.h"
-#include "text/line_ends.h"
-#include "text/text_motion.h"
-#include "unit/document_test_support.h"
+#include "text/buffer/line_ends.h"
+#include "text/buffer/text_motion.h"
 #include "widgets/editor_session.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "text/text_area.h"
 #include "support/text_position_testing.h"
+#include "text/view/text_area.h"
 
 #include <QAccessible>
 #include <QColor>

@@ -1,5 +1,5 @@
-#include "text/layout_cache.h"
-#include "text/text_area.h"
+#include "text/layout/layout_cache.h"
+#include "text/view/text_area.h"
 #include "text_area_test_support.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 #include "text_area_test_support.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 // What the editing area's widget tests share.
 
-#include "text/text_area.h"
 #include "support/text_position_testing.h"
+#include "text/view/text_area.h"
 
 #include <QKeySequence>
 #include <QTest>

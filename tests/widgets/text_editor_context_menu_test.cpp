@@ -1,7 +1,7 @@
 #include "app/text_editor.h"
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QAction>
 #include <QApplication>

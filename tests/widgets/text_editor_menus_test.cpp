@@ -2,7 +2,7 @@
 #include "support/editor_fixture.h"
 #include "support/text_position_testing.h"
 
-#include "text/text_area.h"
+#include "text/view/text_area.h"
 
 #include <QAction>
 #include <QApplication>

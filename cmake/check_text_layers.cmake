@@ -1,0 +1,21 @@
+# The editing component's includes run one way, view to layout to buffer: fails naming
+# every file of a lower layer that includes from a higher one.
+# cmake -DSOURCE_DIR=<repository> -P check_text_layers.cmake
+set(wrong_files "")
+foreach(layer_above IN ITEMS "buffer:layout|view" "layout:view")
+    string(REPLACE ":" ";" pair ${layer_above})
+    list(GET pair 0 layer)
+    list(GET pair 1 above)
+    file(GLOB files ${SOURCE_DIR}/src/text/${layer}/*)
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} includes REGEX "#[ \t]*include[ \t]*[\"<]text/(${above})/")
+        if(includes)
+            file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+            list(APPEND wrong_files "${name}: ${includes}")
+        endif()
+    endforeach()
+endforeach()
+if(wrong_files)
+    list(JOIN wrong_files "\n" report)
+    message(FATAL_ERROR "Includes against the layers (view, layout, buffer):\n${report}")
+endif()

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "text/buffer/text_position.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class TextBuffer;
+
+// What an edit within one line did to its UTF-16 units: those from `from` up to `old_to`
+// of the old text were replaced, making the line `shift` units longer.
+struct LineChange
+{
+    int line = 1;
+    int from = 0;
+    qsizetype old_to = 0;
+    qsizetype shift = 0;
+
+    // Where text that stood from start up to end before the edit stands now, if the edit
+    // left it whole.
+    std::optional<std::pair<qsizetype, qsizetype>> moved(qsizetype start, qsizetype end) const
+    {
+        if (end <= from)
+            return std::pair{start, end};
+        if (start >= old_to)
+            return std::pair{start + shift, end + shift};
+        return std::nullopt;
+    }
+};
+
+// Where each chunk of a long line starts, so that chunking never shows in the wrapping:
+// chunk k starts at the display row that holds UTF-16 index k × line_chunk_size, as the
+// rows of the whole line fall. Rows depend on all the text before them, so each start is
+// found from the one before, chunk by chunk; to bound that walk, every
+// chunks_per_segment-th chunk starts at a fixed place (line_chunk_start), which only lines
+// of more than a segment's length can show. So the rows of a segment depend only on the
+// text from its fixed start on: an edit makes the starts just before it and after it in
+// its own segment unknown, and moves those of later segments along with their text as
+// long as their fixed starts move with it. Starts are kept until the rows change (width
+// or font).
+class ChunkStarts
+{
+public:
+    // The starts of the rows, in order, when the line's text is laid out from `from`,
+    // itself a row start, up to the row that holds `target`; none when no row holds it
+    // with certainty.
+    using RowStarts = std::function<std::vector<int>(int line, int from, int target)>;
+
+    ChunkStarts(const TextBuffer &buffer, RowStarts row_starts);
+
+    int start(int line, int chunk);
+    // Where the chunk ends: the next chunk's start, or the line's end.
+    int end(int line, int chunk);
+    // The chunk that shows the UTF-16 index; a start belongs to the chunk it starts.
+    int chunk_of(int line, int index);
+
+    void forget() { lines_.clear(); }
+    // Keeps what the edit leaves true: the starts of untouched lines, renumbered, and of a
+    // line edited within itself the starts well before the edit and those of later
+    // segments that move with their text. For such a line whose starts were known, says
+    // how its text changed.
+    std::optional<LineChange> follow(const TextEdit &edit);
+
+private:
+    struct KnownStarts
+    {
+        std::vector<int> starts;  // by chunk; -1 where not found yet
+        qsizetype length = 0;     // of the line in UTF-16 units when they were found
+        // Of unknown starts after an edit: where they stood before it, moved with the text.
+        std::map<int, int> hints;
+    };
+
+    const TextBuffer &buffer_;
+    RowStarts row_starts_;
+    std::map<int, KnownStarts> lines_;
+
+    KnownStarts &known(int line);
+    // The start of the row that holds the chunk's nominal place when laid out from
+    // `previous`, or the chunk's place before an edit if a row starts there.
+    int found_start(int line, int chunk, int previous);
+    // The starts that an edit of one line, which replaced its UTF-16 units from `from` up
+    // to `old_to` of the old text, leaves true in the new text; the rest unknown.
+    KnownStarts followed(const KnownStarts &old, const QString &text, int from,
+                         qsizetype old_to) const;
+};
