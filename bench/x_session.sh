@@ -1,12 +1,13 @@
 # Sourced by bench/real_open and bench/peer_open: a release build of the editor and its
 # benchmark, an X server of their own (Xvfb with openbox), and the open of a document
-# through the editor's "文件" → "打开" dialog.
+# through the editor's "文件" → "打开" dialog. BENCH_EDITOR names another build of the editor
+# to time instead (one built from an older commit, say).
 source scripts/ensure_packages.sh
 ensure_packages "${build_packages[@]}" qt6-qpa-plugins xvfb xauth xdotool x11-utils openbox
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DEDITOR_TESTS=OFF >/dev/null
 cmake --build build/bench -j2 --target editor_bench text_editor >/dev/null
 bench=build/bench/bench/editor_bench
-editor=build/bench/text_editor
+editor=${BENCH_EDITOR:-build/bench/text_editor}
 
 work=$(mktemp -d)
 pids=()
