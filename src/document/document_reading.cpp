@@ -43,7 +43,8 @@ void make_room(QString &text, qsizetype used, qsizetype units)
 }  // namespace
 
 std::optional<QString> read_document_text(const QString &path, qsizetype piece_size,
-                                          FileFailure *failure, const ReadProgress &progress)
+                                          FileFailure *failure, const ReadProgress &progress,
+                                          TextShape *shape)
 {
     DocumentFileReader file(path);
     std::optional<FileFailure> stopped;
@@ -63,7 +64,7 @@ std::optional<QString> read_document_text(const QString &path, qsizetype piece_s
             return stopped ? -1 : count;
         };
         if (!stopped)
-            text = decode_in_pieces(read, file.size(), piece_size);
+            text = decode_in_pieces(read, file.size(), piece_size, shape);
     }
     if (!text && failure != nullptr)
         *failure = stopped.value_or(file.failure());
@@ -71,7 +72,8 @@ std::optional<QString> read_document_text(const QString &path, qsizetype piece_s
 }
 
 std::optional<QString> decode_in_pieces(const std::function<qint64(char *, qint64)> &read,
-                                        qint64 expected_size, qsizetype piece_size)
+                                        qint64 expected_size, qsizetype piece_size,
+                                        TextShape *shape)
 {
     // Every byte yields at most one UTF-16 unit, so the expected size fits if it holds.
     QString text(qsizetype(expected_size), Qt::Uninitialized);
@@ -98,5 +100,7 @@ std::optional<QString> decode_in_pieces(const std::function<qint64(char *, qint6
     // memory that shrinks in place.
     text.truncate(used);
     text.squeeze();
+    if (shape != nullptr)
+        *shape = decoder.shape();
     return text;
 }

@@ -8,7 +8,12 @@
 
 #include <QString>
 
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -17,14 +22,6 @@ using Byte = unsigned char;
 bool is_continuation(Byte b)
 {
     return (b & 0xC0) == 0x80;
-}
-
-// True when the eight bytes at p are all ASCII.
-bool eight_ascii(const Byte *p)
-{
-    quint64 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return (bytes & 0x8080808080808080ULL) == 0;
 }
 
 // The valid range of the second byte after a lead byte of three or four bytes, which rules
@@ -45,23 +42,55 @@ bool valid_second(Byte lead, Byte second)
     }
 }
 
+// Copies the ASCII bytes from p on (p < end, *p ASCII) and counts their line feeds;
+// returns where the ASCII stops. Text is mostly runs of ASCII between other characters, so
+// a run is taken 16 bytes at a time where the processor allows it.
+const Byte *copy_ascii(const Byte *p, const Byte *end, char16_t *&out, qsizetype &line_feeds)
+{
+    char16_t *o = out;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // All 16 units are stored even when fewer are ASCII: the output never runs ahead of
+        // the input, so the room is there, and what follows overwrites the rest.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+        const unsigned other = unsigned(_mm_movemask_epi8(bytes));
+        const unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        const int ascii = other == 0 ? 16 : std::countr_zero(other);
+        // Feeds are rare within 16 bytes, and a loop needs no popcnt instruction, which
+        // x86-64 does not promise (std::popcount would call a library routine).
+        for (unsigned f = feeds & ((1u << ascii) - 1); f != 0; f &= f - 1)
+            ++line_feeds;
+        p += ascii;
+        o += ascii;
+        if (ascii < 16) {
+            out = o;
+            return p;
+        }
+    }
+#endif
+    while (p < end && *p < 0x80) {
+        line_feeds += *p == '\n';
+        *o++ = *p++;
+    }
+    out = o;
+    return p;
+}
+
 // Decodes the well-formed UTF-8 from p on and returns where it stopped: at end, or at the
-// first byte of a sequence that is ill-formed or cut short by end.
-const Byte *decode_well_formed(const Byte *p, const Byte *end, char16_t *&out)
+// first byte of a sequence that is ill-formed or cut short by end. Counts the line feeds,
+// and notes a character written as a surrogate pair.
+const Byte *decode_well_formed(const Byte *p, const Byte *end, char16_t *&out,
+                               qsizetype &line_feeds, bool &surrogates)
 {
     char16_t *o = out;
     while (p < end) {
-        if (end - p >= 8 && eight_ascii(p)) {
-            for (int k = 0; k < 8; ++k)
-                o[k] = p[k];
-            p += 8;
-            o += 8;
-            continue;
-        }
         const Byte lead = *p;
         if (lead < 0x80) {
-            *o++ = lead;
-            ++p;
+            p = copy_ascii(p, end, o, line_feeds);
         } else if (lead >= 0xC2 && lead <= 0xDF) {
             if (end - p < 2 || !is_continuation(p[1]))
                 break;
@@ -80,6 +109,7 @@ const Byte *decode_well_formed(const Byte *p, const Byte *end, char16_t *&out)
                                         | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
             *o++ = QChar::highSurrogate(c);
             *o++ = QChar::lowSurrogate(c);
+            surrogates = true;
             p += 4;
         } else {
             break;
@@ -104,12 +134,18 @@ char16_t *Utf8Decoder::decode(QByteArrayView bytes, char16_t *out)
     const Byte *p = reinterpret_cast<const Byte *>(bytes.data());
     const Byte *const end = p + bytes.size();
     for (;;) {
-        p = decode_well_formed(p, end, out);
+        p = decode_well_formed(p, end, out, shape_.line_feeds, shape_.has_surrogates);
         if (p == end)
             return out;
+        char16_t *const from = out;
         p = reinterpret_cast<const Byte *>(
             decode_ill_formed(reinterpret_cast<const char *>(p),
                               reinterpret_cast<const char *>(end), out));
+        // Only U+FFFD comes from an ill-formed sequence and the continuation bytes after
+        // it, but the shape must hold whatever the fallback wrote.
+        const TextShape written = shape_of(QStringView(from, out));
+        shape_.line_feeds += written.line_feeds;
+        shape_.has_surrogates |= written.has_surrogates;
     }
 }
 

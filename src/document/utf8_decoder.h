@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/buffer/shared_lines.h"
+
 #include <QByteArrayView>
 
 #include <memory>
@@ -25,6 +27,9 @@ public:
     // taken as complete: a sequence cut short at their end becomes U+FFFD. To decode a file
     // in pieces, cut it just before a byte that is no continuation byte.
     char16_t *decode(QByteArrayView bytes, char16_t *out);
+    // The line feeds and surrogates of everything decoded so far, counted on the way, so
+    // that the text need not be searched for them again.
+    TextShape shape() const { return shape_; }
 
 private:
     const char *decode_ill_formed(const char *from, const char *end, char16_t *&out);
@@ -34,4 +39,5 @@ private:
         void operator()(UConverter *converter) const;
     };
     std::unique_ptr<UConverter, ConverterCloser> converter_;
+    TextShape shape_;
 };

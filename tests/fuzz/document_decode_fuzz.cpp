@@ -1,6 +1,7 @@
 // Decoding any bytes never fails, never yields a lone surrogate, and gives exactly what
 // ICU's converter gives for the whole input at once, also when the file is read and
-// decoded in pieces; well-formed UTF-8 comes back byte for byte when encoded again.
+// decoded in pieces, where the line feeds and surrogates the decoder counts on the way are
+// those of its text; well-formed UTF-8 comes back byte for byte when encoded again.
 #include "document/document_format.h"
 #include "document/document_reading.h"
 
@@ -58,8 +59,9 @@ QString decoded_in_pieces(QByteArrayView bytes, qsizetype piece)
         at += count;
         return qint64(count);
     };
-    const std::optional<QString> text = decode_in_pieces(read, bytes.size() / 2, piece);
-    if (!text)
+    TextShape shape{-1, false};
+    const std::optional<QString> text = decode_in_pieces(read, bytes.size() / 2, piece, &shape);
+    if (!text || shape != shape_of(*text))
         std::abort();
     return *text;
 }

@@ -91,6 +91,30 @@ private Q_SLOTS:
         QTest::newRow("ASCII runs longer than eight bytes around a sequence")
             << QByteArray("abcdefghij\xC3\xA9klmnopqrstu\xFF")
             << QStringLiteral("abcdefghij\u00E9klmnopqrstu") + r;
+        // ASCII goes 16 bytes at a time: runs that end at, before and after such a block,
+        // with line feeds on both sides of where it ends.
+        QTest::newRow("sixteen ASCII bytes, a feed last, then a sequence")
+            << QByteArray("abcdefghijklmno\n\xE4\xB8\xAD\n")
+            << QStringLiteral("abcdefghijklmno\n\u4E2D\n");
+        QTest::newRow("fifteen ASCII bytes, then a sequence, then a feed in the block")
+            << QByteArray("a\nc\nefghijklmno\xC3\xA9q\nstuvwxyz0123456789\n")
+            << QStringLiteral("a\nc\nefghijklmno\u00E9q\nstuvwxyz0123456789\n");
+        QTest::newRow("feeds after an ill-formed byte in the block are counted once")
+            << QByteArray("0123\xFF\n\n78\r\nbcdefghij\n")
+            << QStringLiteral("0123") + r + QStringLiteral("\n\n78\r\nbcdefghij\n");
+        QTest::newRow("NUL and CR LF in long lines without a final feed")
+            << QByteArray("line one\r\nline\0two\r\n\xF0\x9F\x98\x80 line three", 35)
+            << QString::fromUtf16(u"line one\r\nline\0two\r\n\U0001F600 line three", 33);
+        QTest::newRow("BOM, then astral characters between long ASCII runs")
+            << QByteArray("\xEF\xBB\xBF"
+                          "abcdefghijklmnopqrstuvwxyz\n\xF4\x8F\xBF\xBF"
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n")
+            << QStringLiteral("\uFEFFabcdefghijklmnopqrstuvwxyz\n") +
+                   QString::fromUcs4(U"\U0010FFFF") +
+                   QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n");
+        QTest::newRow("sequence cut short at the end of a long run")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz\n\xF0\x9F")
+            << QStringLiteral("abcdefghijklmnopqrstuvwxyz\n") + r;
     }
 
     void decode()
@@ -115,6 +139,27 @@ private Q_SLOTS:
         file.close();
         for (const qsizetype piece : {4, 5, 6, 7, 256 * 1024})
             QCOMPARE(read_document_text(path, piece).value_or(QStringLiteral("<none>")), text);
+    }
+
+    // The decoder counts line feeds and notes surrogates on the way, so that the editing
+    // area need not search the text again; it must find what a search would find.
+    void read_in_pieces_finds_the_shape_data() { decode_data(); }
+
+    void read_in_pieces_finds_the_shape()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("document.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        for (const qsizetype piece : {4, 5, 6, 7, 17, 256 * 1024}) {
+            TextShape shape{-1, false};
+            QVERIFY(read_document_text(path, piece, nullptr, {}, &shape).has_value());
+            QCOMPARE(shape.line_feeds, shape_of(text).line_feeds);
+            QCOMPARE(shape.has_surrogates, shape_of(text).has_surrogates);
+        }
     }
 
     void decode_large_input_in_one_piece()

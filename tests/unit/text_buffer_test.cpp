@@ -226,6 +226,51 @@ private Q_SLOTS:
         QCOMPARE(buffer.text(start, end), expected);
     }
 
+    void shape_of_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line_feeds");
+        QTest::addColumn<bool>("has_surrogates");
+        QTest::newRow("empty") << QString() << 0 << false;
+        QTest::newRow("no final feed") << QStringLiteral("a\nb") << 1 << false;
+        QTest::newRow("feeds only") << QStringLiteral("\n\n\n") << 3 << false;
+        QTest::newRow("CR LF counts its feed, a lone CR none")
+            << QStringLiteral("a\r\nb\rc\r\n") << 2 << false;
+        QTest::newRow("NUL is no feed") << QString::fromUtf16(u"a\0b\n", 4) << 1 << false;
+        QTest::newRow("pair") << QString::fromUcs4(U"x\U0001F600\n") << 1 << true;
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << 0 << true;
+        QTest::newRow("lone low surrogate at the end")
+            << QStringLiteral("ab\n") + QChar(0xDFFF) << 1 << true;
+        QTest::newRow("next to the surrogates: U+D7FF, U+E000, U+FFFD, U+FEFF")
+            << QStringLiteral("\uD7FF\uE000\n\uFFFD\uFEFF") << 1 << false;
+    }
+
+    void shape_of()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line_feeds);
+        QFETCH(bool, has_surrogates);
+        QCOMPARE(::shape_of(text), (TextShape{line_feeds, has_surrogates}));
+    }
+
+    // A text given with its shape makes the same lines as the text alone.
+    void set_text_with_its_shape_data() { shape_of_data(); }
+
+    void set_text_with_its_shape()
+    {
+        QFETCH(QString, text);
+        TextBuffer alone;
+        alone.set_text(text);
+        TextBuffer shaped;
+        shaped.set_text(text, ::shape_of(text));
+        QCOMPARE(shaped.line_count(), alone.line_count());
+        for (int line = 1; line <= alone.line_count(); ++line) {
+            QCOMPARE(shaped.line_text(line), alone.line_text(line));
+            QCOMPARE(shaped.line_length(line), alone.line_length(line));
+        }
+        QCOMPARE(shaped.whole_text(), text + u'\n');
+    }
+
     void terminating_line_feed_cannot_be_deleted()
     {
         TextBuffer buffer;

@@ -26,7 +26,8 @@ QString shared_line(const QString::DataPointer &block, char16_t *begin, char16_t
 
 }  // namespace
 
-void split_into_shared_lines(QString text, const std::function<void(QString &&, int)> &add)
+void split_into_shared_lines(QString text, TextShape shape,
+                             const std::function<void(QString &&, int)> &add)
 {
     // Writable and the only owner of its block: data() copies a shared text first.
     char16_t *const units = reinterpret_cast<char16_t *>(text.data());
@@ -37,7 +38,9 @@ void split_into_shared_lines(QString text, const std::function<void(QString &&, 
         char16_t *const line_end = feed < 0 ? end : from + feed;
         const int size = int(line_end - from);
         QString line = shared_line(block, from, line_end);
-        const int length = has_surrogates(from, line_end) ? code_point_count(line) : size;
+        const int length = shape.has_surrogates && has_surrogates(from, line_end)
+                               ? code_point_count(line)
+                               : size;
         if (line_end == end) {
             add(std::move(line), length);  // ended by the text's own NUL
             return;
@@ -48,7 +51,9 @@ void split_into_shared_lines(QString text, const std::function<void(QString &&, 
     }
 }
 
-qsizetype line_count_of(QStringView text)
+TextShape shape_of(QStringView text)
 {
-    return std::count(text.begin(), text.end(), u'\n') + 1;
+    const char16_t *const units = reinterpret_cast<const char16_t *>(text.utf16());
+    return {std::count(text.begin(), text.end(), u'\n'),
+            has_surrogates(units, units + text.size())};
 }

@@ -11,8 +11,18 @@
 // last line does. The line feeds in the block become NULs, so that every line ends with one
 // like a QString of its own. A text shared with other strings is first copied, once.
 //
-// Calls add(line, length) for each line in order; length counts code points.
-void split_into_shared_lines(QString text, const std::function<void(QString &&, int)> &add);
+// What splitting a text needs to know of it beforehand: how many line feeds it holds, and
+// whether any unit is a surrogate (only then do lines need their code points counted).
+struct TextShape
+{
+    qsizetype line_feeds = 0;
+    bool has_surrogates = false;
 
-// Number of lines of the text: its line feeds plus one.
-qsizetype line_count_of(QStringView text);
+    friend bool operator==(const TextShape &, const TextShape &) = default;
+};
+TextShape shape_of(QStringView text);
+
+// Calls add(line, length) for each line in order; length counts code points. shape is the
+// text's own (shape_of(text)), which a decoder may have found while writing the text.
+void split_into_shared_lines(QString text, TextShape shape,
+                             const std::function<void(QString &&, int)> &add);

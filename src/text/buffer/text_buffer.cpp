@@ -323,16 +323,22 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
 
 void TextBuffer::set_text(QString text)
 {
+    const TextShape shape = shape_of(text);
+    set_text(std::move(text), shape);
+}
+
+void TextBuffer::set_text(QString text, TextShape shape)
+{
     const TextPosition old_end = end_of_last_line();
     if (TextPosition{1, 0} < old_end)
         Q_EMIT about_to_remove({1, 0}, old_end);
     std::vector<QString> lines;
     std::vector<int> lengths;
-    const qsizetype count = line_count_of(text);
+    const qsizetype count = shape.line_feeds + 1;
     lines.reserve(size_t(count));
     prefer_huge_pages(lines.data(), size_t(count) * sizeof(QString));
     bool keep_lengths = false;
-    split_into_shared_lines(std::move(text), [&](QString &&line, int length) {
+    split_into_shared_lines(std::move(text), shape, [&](QString &&line, int length) {
         if (!keep_lengths && length != line.size()) {
             keep_lengths = true;
             lengths = sizes_of(lines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/buffer/shared_lines.h"
 #include "text/buffer/text_position.h"
 
 #include <QList>
@@ -61,6 +62,8 @@ public:
     void remove(TextPosition start, TextPosition end);
     // Replaces the whole text by text followed by the terminating line feed, in one edit.
     void set_text(QString text);
+    // The same for a text whose shape is known (shape_of(text)), as a decoder finds it.
+    void set_text(QString text, TextShape shape);
 
     // Conversions between code-point columns and UTF-16 indexes inside one line.
     int utf16_index(int line, int column) const;

@@ -278,10 +278,10 @@ int LayoutCache::row_count(int unit)
 
 int LayoutCache::row_height(RowRef r)
 {
-    QTextLayout *l = unit_layout(r.unit);
-    if (r.row >= l->lineCount())
+    QTextLayout *layout = unit_layout(r.unit);
+    if (r.row >= layout->lineCount())
         return QFontMetrics(area_->font()).height();
-    return std::max(1, qCeil(l->lineAt(r.row).height()));
+    return std::max(1, qCeil(layout->lineAt(r.row).height()));
 }
 
 bool LayoutCache::next_row(RowRef &r)

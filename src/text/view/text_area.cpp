@@ -219,8 +219,14 @@ void TextArea::delete_text(TextPosition start, TextPosition end)
 
 void TextArea::set_text(QString text)
 {
+    const TextShape shape = shape_of(text);
+    set_text(std::move(text), shape);
+}
+
+void TextArea::set_text(QString text, TextShape shape)
+{
     Private::Change change(d);
-    d->buffer.set_text(std::move(text));
+    d->buffer.set_text(std::move(text), shape);
     d->top = {};
 }
 

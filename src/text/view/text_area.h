@@ -73,6 +73,7 @@ public:
     void insert_text(TextPosition position, const QString &text);
     void delete_text(TextPosition start, TextPosition end);
     void set_text(QString text);
+    void set_text(QString text, TextShape shape);
 
     // Geometry of a position in viewport coordinates (for tests and input methods).
     QRect cursor_rect(TextPosition position) const;

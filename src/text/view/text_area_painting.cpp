@@ -24,15 +24,15 @@ void TextArea::paintEvent(QPaintEvent *event)
     int y = first->lineCount() > d->top.row ? -qRound(first->lineAt(d->top.row).y()) : 0;
     for (; unit < d->layouts.unit_count() && y < height; ++unit) {
         const LayoutKey key = d->layouts.key_of_unit(unit);
-        QTextLayout *l = d->layout(key);
+        QTextLayout *laid_out = d->layout(key);
         const LineDecorations decorations = line_decorations(
             d->span_of(key, caret), d->columns, d->selection, d->highlight, style.decorations);
-        const int unit_height = d->layout_height(unit, l);
-        d->draw_layout(painter, key, l, y, unit_height, decorations, style);
-        if (decorations.line_end_box && l->lineCount() > 0)
-            d->draw_line_end_box(painter, l, y, *decorations.line_end_box);
+        const int unit_height = d->layout_height(unit, laid_out);
+        d->draw_layout(painter, key, laid_out, y, unit_height, decorations, style);
+        if (decorations.line_end_box && laid_out->lineCount() > 0)
+            d->draw_line_end_box(painter, laid_out, y, *decorations.line_end_box);
         if (d->caret_shown && hasFocus() && key == caret.key())
-            d->draw_caret(painter, l, y, caret, style);
+            d->draw_caret(painter, laid_out, y, caret, style);
         y += unit_height;
     }
     d->layouts.trim_images(d->top.unit, unit - 1);
@@ -70,9 +70,9 @@ LayoutSpan TextArea::Private::span_of(LayoutKey key, const Location &caret)
     span.from = chunk_start(key.line, key.chunk);
     span.to = chunk_end(key.line, key.chunk);
     span.ends_line = key.chunk + 1 == chunk_count(key.line);
-    const QTextLayout *l = layout(key);
-    span.takes_no_room = span.to > span.from && l->lineCount() == 1
-                         && l->lineAt(0).naturalTextWidth() <= 0;
+    const QTextLayout *laid_out = layout(key);
+    span.takes_no_room = span.to > span.from && laid_out->lineCount() == 1
+                         && laid_out->lineAt(0).naturalTextWidth() <= 0;
     if (layouts.preedit_key() == key) {
         span.preedit_at = caret.index;
         span.preedit_length = int(preedit.size());
@@ -80,41 +80,41 @@ LayoutSpan TextArea::Private::span_of(LayoutKey key, const Location &caret)
     return span;
 }
 
-int TextArea::Private::layout_height(int unit, QTextLayout *l)
+int TextArea::Private::layout_height(int unit, QTextLayout *laid_out)
 {
-    if (l->lineCount() == 0)
+    if (laid_out->lineCount() == 0)
         return row_height({unit, 0});
-    return qRound(l->lineAt(l->lineCount() - 1).y()) + row_height({unit, l->lineCount() - 1});
+    return qRound(laid_out->lineAt(laid_out->lineCount() - 1).y()) + row_height({unit, laid_out->lineCount() - 1});
 }
 
-void TextArea::Private::draw_layout(QPainter &painter, LayoutKey key, QTextLayout *l, int y,
+void TextArea::Private::draw_layout(QPainter &painter, LayoutKey key, QTextLayout *laid_out, int y,
                                     int height, const LineDecorations &decorations,
                                     const PaintStyle &style)
 {
     // Only units no taller than the view are kept as images, so that the images in memory
     // never exceed a few screens, whatever the font size or the line length.
     if (decorations.formats.isEmpty() && height <= q->viewport()->height())
-        painter.drawPixmap(0, y, layouts.image(key, l, height, style.background, style.foreground));
+        painter.drawPixmap(0, y, layouts.image(key, laid_out, height, style.background, style.foreground));
     else
-        l->draw(&painter, QPointF(LayoutCache::side_margin, y), decorations.formats);
+        laid_out->draw(&painter, QPointF(LayoutCache::side_margin, y), decorations.formats);
 }
 
-void TextArea::Private::draw_line_end_box(QPainter &painter, QTextLayout *l, int y,
+void TextArea::Private::draw_line_end_box(QPainter &painter, QTextLayout *laid_out, int y,
                                           const QBrush &brush)
 {
-    const QTextLine last = l->lineAt(l->lineCount() - 1);
+    const QTextLine last = laid_out->lineAt(laid_out->lineCount() - 1);
     const int width = QFontMetrics(q->font()).horizontalAdvance(QLatin1Char(' '));
     painter.fillRect(QRectF(LayoutCache::side_margin + last.naturalTextWidth(), y + last.y(),
                             width, last.height()),
                      brush);
 }
 
-void TextArea::Private::draw_caret(QPainter &painter, QTextLayout *l, int y,
+void TextArea::Private::draw_caret(QPainter &painter, QTextLayout *laid_out, int y,
                                    const Location &caret, const PaintStyle &style)
 {
     const bool has_preedit = layouts.preedit_key() == caret.key();
     const int index = caret.index + (has_preedit ? preedit_cursor : 0);
-    const QTextLine row = l->lineForTextPosition(index);
+    const QTextLine row = laid_out->lineForTextPosition(index);
     if (!row.isValid())
         return;
     const qreal width = q->devicePixelRatioF() > 1 ? 2.0 : 1.0;

@@ -189,12 +189,12 @@ struct TextArea::Private
     PaintStyle paint_style() const;
     LayoutSpan span_of(LayoutKey key, const Location &caret);
     // Height of a unit's layout: its rows, or one empty row.
-    int layout_height(int unit, QTextLayout *l);
+    int layout_height(int unit, QTextLayout *laid_out);
     // Draws a layout's text with its decorations, from a kept image when it has none.
-    void draw_layout(QPainter &painter, LayoutKey key, QTextLayout *l, int y, int height,
+    void draw_layout(QPainter &painter, LayoutKey key, QTextLayout *laid_out, int y, int height,
                      const LineDecorations &decorations, const PaintStyle &style);
-    void draw_line_end_box(QPainter &painter, QTextLayout *l, int y, const QBrush &brush);
-    void draw_caret(QPainter &painter, QTextLayout *l, int y, const Location &caret,
+    void draw_line_end_box(QPainter &painter, QTextLayout *laid_out, int y, const QBrush &brush);
+    void draw_caret(QPainter &painter, QTextLayout *laid_out, int y, const Location &caret,
                     const PaintStyle &style);
 
     // --- caret movement (text_area_caret.cpp)
