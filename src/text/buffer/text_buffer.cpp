@@ -35,6 +35,22 @@ bool ends_with(QStringView text, QStringView part)
     return text.size() >= part.size() && text.last(part.size()) == part;
 }
 
+// Knuth-Morris-Pratt's table for a term of characters or of lines: border[i] is the length
+// of the longest proper prefix of term[0..i] that ends at i.
+template <typename Term> std::vector<qsizetype> border_table(const Term &term)
+{
+    std::vector<qsizetype> border(size_t(term.size()), 0);
+    qsizetype k = 0;
+    for (qsizetype i = 1; i < term.size(); ++i) {
+        while (k > 0 && term[i] != term[k])
+            k = border[size_t(k - 1)];
+        if (term[i] == term[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    return border;
+}
+
 // Finds a term in line texts in time linear in both. QString::indexOf compares a long term
 // almost in full at nearly every place of a text that the term nearly matches everywhere (a
 // term of 100,000 characters took minutes in a line of 400,000), and the standard library's
@@ -45,18 +61,8 @@ class TermSearcher
 public:
     explicit TermSearcher(QStringView term) : term_(term)
     {
-        if (term.size() <= short_term)
-            return;
-        // border_[i]: length of the longest proper prefix of term[0..i] that ends at i.
-        border_.resize(size_t(term.size()));
-        qsizetype k = 0;
-        for (qsizetype i = 1; i < term.size(); ++i) {
-            while (k > 0 && term[i] != term[k])
-                k = border_[size_t(k - 1)];
-            if (term[i] == term[k])
-                ++k;
-            border_[size_t(i)] = k;
-        }
+        if (term.size() > short_term)
+            border_ = border_table(term);
     }
 
     qsizetype index_in(QStringView text, qsizetype from) const
@@ -412,16 +418,8 @@ std::vector<bool> TextBuffer::whole_lines_at(const QList<QStringView> &lines) co
     std::vector<bool> found(lines_.size(), false);
     if (lines.isEmpty())
         return found;
-    std::vector<qsizetype> border(size_t(lines.size()), 0);
+    const std::vector<qsizetype> border = border_table(lines);
     qsizetype k = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        while (k > 0 && lines[i] != lines[k])
-            k = border[size_t(k - 1)];
-        if (lines[i] == lines[k])
-            ++k;
-        border[size_t(i)] = k;
-    }
-    k = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         while (k > 0 && QStringView(lines_[i]) != lines[k])
             k = border[size_t(k - 1)];
