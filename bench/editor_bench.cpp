@@ -357,19 +357,28 @@ void append_typing_figures(const Settings &settings, const DocumentCase &documen
     const TypingCost typing =
         fresh_typing(QCoreApplication::applicationFilePath(), path, settings.runs, 200);
     const QString name = QStringLiteral("typing deep in the line, fresh process: CPU a character");
-    figures.append({name, typing.cpu_ms, std::nullopt, target(document, name), QStringLiteral("ms")});
+    figures.append(
+        {name, typing.cpu_ms, std::nullopt, target(document, name), QStringLiteral("ms")});
 }
 
 QList<DocumentCase> document_cases(const Settings &settings)
 {
     const qint64 mb = 1024 * 1024;
     if (settings.quick) {
-        return {{QStringLiteral("mixed text, 200 kB"), mixed_document(200 * 1024),
-                 QStringLiteral("needle"), {}},
-                {QStringLiteral("one line, 200 kB"), single_line_document(200 * 1024),
-                 QStringLiteral("needle"), {}, true, true},
-                {QStringLiteral("10,000 short lines"), short_lines_document(10000),
-                 QStringLiteral("ab"), {}}};
+        return {{QStringLiteral("mixed text, 200 kB"),
+                 mixed_document(200 * 1024),
+                 QStringLiteral("needle"),
+                 {}},
+                {QStringLiteral("one line, 200 kB"),
+                 single_line_document(200 * 1024),
+                 QStringLiteral("needle"),
+                 {},
+                 true,
+                 true},
+                {QStringLiteral("10,000 short lines"),
+                 short_lines_document(10000),
+                 QStringLiteral("ab"),
+                 {}}};
     }
     const QHash<QString, QString> twenty{
         {QStringLiteral("open to first paint"), QStringLiteral("≤ 400 ms, ≥ 3 ×")},
@@ -402,8 +411,11 @@ QList<DocumentCase> document_cases(const Settings &settings)
              QStringLiteral("needle"), hundred, false},
             {QStringLiteral("one line of 10 MB"), single_line_document(10 * mb),
              QStringLiteral("needle"), long_line, false, true},
-            {QStringLiteral("1,000,000 short lines"), short_lines_document(1000000),
-             QStringLiteral("ab 99"), {}, false}};
+            {QStringLiteral("1,000,000 short lines"),
+             short_lines_document(1000000),
+             QStringLiteral("ab 99"),
+             {},
+             false}};
 }
 
 int run_benchmarks(const Settings &settings, const QString &out_folder)

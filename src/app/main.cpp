@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
     // program at once, whatever other windows of it (find windows) are still open.
     QPointer<QMainWindow> main_window = new QMainWindow;
     main_window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(main_window, &QObject::destroyed, &application, [] { QCoreApplication::exit(0); });
+    QObject::connect(main_window, &QObject::destroyed, &application,
+                     [] { QCoreApplication::exit(0); });
     TextEditor editor(main_window);
     fit_first_window(main_window);
     main_window->show();

@@ -50,7 +50,7 @@ int entry_width(const QLineEdit *entry, int characters)
 
 // A button that steps through the matches (or finds them), in the find window's look.
 QPushButton *make_step_button(const QString &text, ButtonKind kind, const DialogLook &look,
-                         const std::function<void()> &action, QWidget *parent)
+                              const std::function<void()> &action, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     style_button(button, kind, look.font, look.bg_editor, look.fg_text, button_text_padding);
@@ -179,11 +179,11 @@ void FindWindow::add_buttons(QVBoxLayout *rows, const DialogLook &look, const Ac
     buttons->setContentsMargins(button_padding, 0, button_padding, 0);
     buttons->setSpacing(2 * button_padding);
     previous_button_ = make_step_button(QStringLiteral("上一个"), ButtonKind::secondary, look,
-                                   actions.previous, button_frame);
-    find_button_ =
-        make_step_button(QStringLiteral("查找"), ButtonKind::primary, look, actions.find, button_frame);
-    next_button_ = make_step_button(QStringLiteral("下一个"), ButtonKind::secondary, look, actions.next,
-                               button_frame);
+                                        actions.previous, button_frame);
+    find_button_ = make_step_button(QStringLiteral("查找"), ButtonKind::primary, look, actions.find,
+                                    button_frame);
+    next_button_ = make_step_button(QStringLiteral("下一个"), ButtonKind::secondary, look,
+                                    actions.next, button_frame);
     buttons->addWidget(previous_button_);
     buttons->addWidget(find_button_);
     buttons->addWidget(next_button_);

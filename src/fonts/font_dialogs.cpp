@@ -67,8 +67,8 @@ QFrame *make_frame(QWidget *parent, const QString &name, const QString &bg)
 }
 
 // 确定 or 取消: a named button of the dialog's fixed width.
-QPushButton *make_answer_button(QWidget *parent, const QString &name, const QString &text, ButtonKind kind,
-                         const DialogLook &look)
+QPushButton *make_answer_button(QWidget *parent, const QString &name, const QString &text,
+                                ButtonKind kind, const DialogLook &look)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -152,10 +152,10 @@ FontDialog build_dialog(const DialogLook &look, const DialogLayout &shape)
     auto *buttons = new QHBoxLayout(d.inner_btn_frame);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    d.btn_ok = make_answer_button(d.inner_btn_frame, QStringLiteral("btn_ok"), QStringLiteral("确定"),
-                           ButtonKind::primary, look);
+    d.btn_ok = make_answer_button(d.inner_btn_frame, QStringLiteral("btn_ok"),
+                                  QStringLiteral("确定"), ButtonKind::primary, look);
     d.btn_cancel = make_answer_button(d.inner_btn_frame, QStringLiteral("btn_cancel"),
-                               QStringLiteral("取消"), ButtonKind::secondary, look);
+                                      QStringLiteral("取消"), ButtonKind::secondary, look);
     buttons->addWidget(d.btn_ok);
     buttons->addSpacing(button_gap);
     buttons->addWidget(d.btn_cancel);

@@ -38,7 +38,8 @@ bool AccessibilityBus::start(int timeout_ms)
     launcher->setProcessEnvironment(session.environment());
     launcher->setStandardOutputFile(QProcess::nullDevice());
     launcher->setStandardErrorFile(QProcess::nullDevice());
-    launcher->start(QString::fromLatin1(launcher_program), {QStringLiteral("--launch-immediately")});
+    launcher->start(QString::fromLatin1(launcher_program),
+                    {QStringLiteral("--launch-immediately")});
     if (!launcher->waitForStarted(timeout_ms))
         return fail(QStringLiteral("the AT-SPI bus launcher did not start"));
     if (!XSession::wait_until([&] { return launcher_owns_its_name(); }, timeout_ms, 100))

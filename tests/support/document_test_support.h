@@ -29,8 +29,8 @@ inline int mkfifo(const char *, int)
 
 #else
 
-#define SKIP_WITHOUT_POSIX_FILES() \
-    do {                             \
+#define SKIP_WITHOUT_POSIX_FILES()                                                                 \
+    do {                                                                                           \
     } while (false)
 
 #include <csignal>

@@ -35,8 +35,7 @@ public:
     QList<QJsonObject> events();
     void forget_events();
     // Waits until an event that satisfies the condition has arrived; false on timeout.
-    bool wait_for_event(const std::function<bool(const QJsonObject &)> &condition,
-                        int timeout_ms);
+    bool wait_for_event(const std::function<bool(const QJsonObject &)> &condition, int timeout_ms);
 
     const char *last_error() const { return error_text.constData(); }
 

@@ -167,7 +167,8 @@ private Q_SLOTS:
         QTest::newRow("a letter removed") << 10 << 1 << QString() << false;
         QTest::newRow("two chunks' worth pasted")
             << 10 << 0 << QStringLiteral("y").repeated(2 * c) << true;
-        QTest::newRow("text across a fixed start removed") << segment - 20 << 15 << QString() << true;
+        QTest::newRow("text across a fixed start removed")
+            << segment - 20 << 15 << QString() << true;
     }
 
     void later_segments_move_with_their_text()

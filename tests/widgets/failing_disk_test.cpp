@@ -280,8 +280,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(lp.arguments(), QByteArray());
         verify_editor_unchanged();
-        QCOMPARE(failure_box_mismatch(boxes.shown, session->main_window.get(), QStringLiteral("打印"),
-                                      reason),
+        QCOMPARE(failure_box_mismatch(boxes.shown, session->main_window.get(),
+                                      QStringLiteral("打印"), reason),
                  QString());
         // A print file that the full disk cut short may stay behind; nothing else does.
         if (temporary_folder == QStringLiteral("small disk")) {

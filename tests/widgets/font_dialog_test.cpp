@@ -374,8 +374,8 @@ private Q_SLOTS:
             QPoint point;  // in its window
             int presses = 0;
         };
-        Target targets[] = {{editor->text_area->viewport(),
-                             editor->text_area->viewport()->mapTo(main_window.get(), QPoint(20, 20))},
+        Target targets[] = {{editor->text_area->viewport(), editor->text_area->viewport()->mapTo(
+                                                                main_window.get(), QPoint(20, 20))},
                             {editor->find_window().entry(),
                              editor->find_window().entry()->mapTo(find_window, QPoint(5, 5))}};
         struct Counter : QObject

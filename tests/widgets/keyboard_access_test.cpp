@@ -61,13 +61,12 @@ class KeyboardAccessTest : public QObject
     // and cancels it.
     void inspect_dialog(Command command, const std::function<void(QWidget *)> &check)
     {
-        const ActiveDialogRun run = with_active_dialog(
-            [&] { (editor.get()->*command)(); },
-            [&](QWidget *dialog) {
-                check(dialog);
-                dialog->close();
-            },
-            main_window.get());
+        const ActiveDialogRun run = with_active_dialog([&] { (editor.get()->*command)(); },
+                                                       [&](QWidget *dialog) {
+                                                           check(dialog);
+                                                           dialog->close();
+                                                       },
+                                                       main_window.get());
         QVERIFY(run.answered);
     }
 

@@ -86,8 +86,8 @@ private Q_SLOTS:
     // step before the first row or after the last.
     void walks_rows_across_units()
     {
-        CacheFixture f(QStringLiteral("short\n") + QStringLiteral("word ").repeated(20)
-                           + QStringLiteral("\nend"),
+        CacheFixture f(QStringLiteral("short\n") + QStringLiteral("word ").repeated(20) +
+                           QStringLiteral("\nend"),
                        120);
         QCOMPARE(f.cache.unit_count(), 3);
         const int wrapped = f.cache.row_count(1);

@@ -30,7 +30,8 @@ class SelectAllCommandTest : public QObject, private EditorFixture
     void choose_select_all() { item(editor->edit_menu, u"全选"_qs)->trigger(); }
     void choose_from_pop_up(const QString &text)
     {
-        const QPoint point = editor->text_area->viewport()->mapTo(main_window.get(), QPoint(40, 40));
+        const QPoint point =
+            editor->text_area->viewport()->mapTo(main_window.get(), QPoint(40, 40));
         QTest::mousePress(main_window->windowHandle(), Qt::RightButton, {}, point);
         QMenu *menu = editor->context_menu;
         QTRY_VERIFY(menu->isVisible());

@@ -135,8 +135,10 @@ private Q_SLOTS:
             where == QLatin1String("text_area") || where == QLatin1String("scrollbar")
                 ? QPoint(widget->width() / 2, widget->height() / 2)
                 : QPoint(widget->width() / 2, 0);
-        QTest::mousePress(main_window->windowHandle(), button, {}, widget->mapTo(main_window.get(), point));
-        QTest::mouseRelease(main_window->windowHandle(), button, {}, widget->mapTo(main_window.get(), point));
+        QTest::mousePress(main_window->windowHandle(), button, {},
+                          widget->mapTo(main_window.get(), point));
+        QTest::mouseRelease(main_window->windowHandle(), button, {},
+                            widget->mapTo(main_window.get(), point));
         QTest::qWait(50);
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }

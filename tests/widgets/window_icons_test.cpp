@@ -36,7 +36,8 @@ private:
             {QStringLiteral("exit question"), [this] { editor->exit_editor(); }},
             {QStringLiteral("failure box"),
              [this] {
-                 show_failure(main_window.get(), DocumentCommand::open, QStringLiteral("C:\\无.txt"),
+                 show_failure(main_window.get(), DocumentCommand::open,
+                              QStringLiteral("C:\\无.txt"),
                               FileFailure{FailureReason::not_found, {}});
              }},
         };
@@ -56,8 +57,8 @@ private:
         std::optional<Seen> seen;
         const auto take_new_window = [&] {
             for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (window == main_window.get() || !window->isVisible() || !window->windowHandle() ||
-                    seen)
+                if (window == main_window.get() || !window->isVisible() ||
+                    !window->windowHandle() || seen)
                     continue;
                 seen = seen_of(window);
                 if (auto *dialog = qobject_cast<QDialog *>(window))

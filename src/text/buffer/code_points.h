@@ -8,8 +8,8 @@
 // Whether index falls between the two halves of a surrogate pair.
 constexpr bool splits_pair(QStringView text, qsizetype index)
 {
-    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate()
-           && text[index].isLowSurrogate();
+    return index > 0 && index < text.size() && text[index - 1].isHighSurrogate() &&
+           text[index].isLowSurrogate();
 }
 
 // The index just after the code point that starts at index (index < text.size()).

@@ -38,9 +38,8 @@ void split_into_shared_lines(QString text, TextShape shape,
         char16_t *const line_end = feed < 0 ? end : from + feed;
         const int size = int(line_end - from);
         QString line = shared_line(block, from, line_end);
-        const int length = shape.has_surrogates && has_surrogates(from, line_end)
-                               ? code_point_count(line)
-                               : size;
+        const int length =
+            shape.has_surrogates && has_surrogates(from, line_end) ? code_point_count(line) : size;
         if (line_end == end) {
             add(std::move(line), length);  // ended by the text's own NUL
             return;

@@ -52,7 +52,8 @@ constexpr TextPosition moved_by_edit(TextPosition p, const TextEdit &edit, Gravi
     if (p <= edit.removed_end)
         return gravity == Gravity::right ? edit.inserted_end : edit.start;
     if (p.line == edit.removed_end.line)
-        return {edit.inserted_end.line, edit.inserted_end.column + p.column - edit.removed_end.column};
+        return {edit.inserted_end.line,
+                edit.inserted_end.column + p.column - edit.removed_end.column};
     return {p.line + edit.inserted_end.line - edit.removed_end.line, p.column};
 }
 

@@ -31,8 +31,8 @@ int ColumnMap::column_of(int line, int utf16_index)
 void ColumnMap::follow(const TextEdit &edit)
 {
     const int line = edit.start.line;
-    if (columns_.holds(line) && edit.removed_end.line == line && edit.inserted_end.line == line
-        && buffer_.line_has_surrogates(line))
+    if (columns_.holds(line) && edit.removed_end.line == line && edit.inserted_end.line == line &&
+        buffer_.line_has_surrogates(line))
         columns_.follow(buffer_.line_text(line), edit.start.column);
     else
         columns_.forget();

@@ -61,8 +61,9 @@ void add_overlaps(QList<QTextLayout::FormatRange> &formats, const LayoutSpan &sp
 
 bool covers_text(const QList<QTextLayout::FormatRange> &formats, const QTextCharFormat &format)
 {
-    return std::any_of(formats.begin(), formats.end(),
-                       [&](const QTextLayout::FormatRange &range) { return range.format == format; });
+    return std::any_of(formats.begin(), formats.end(), [&](const QTextLayout::FormatRange &range) {
+        return range.format == format;
+    });
 }
 
 }  // namespace

@@ -42,6 +42,6 @@ std::optional<KeyMotion> motion_for_key(const QKeyEvent &event,
 // Whether the motion keeps the remembered x, as moving by rows and pages does.
 constexpr bool keeps_remembered_x(Motion motion)
 {
-    return motion == Motion::next_row || motion == Motion::previous_row
-           || motion == Motion::next_page || motion == Motion::previous_page;
+    return motion == Motion::next_row || motion == Motion::previous_row ||
+           motion == Motion::next_page || motion == Motion::previous_page;
 }

@@ -235,8 +235,7 @@ std::pair<int, int> TextAreaAccessible::item_at(int offset,
     const QString &text = buffer.line_text(line);
     const int line_end = start + int(text.size());
     const int feed_end = line < buffer.line_count() ? line_end + 1 : line_end;
-    if (boundaryType == QAccessible::LineBoundary ||
-        boundaryType == QAccessible::ParagraphBoundary)
+    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary)
         return {start, feed_end};
     if (offset >= line_end)
         return {line_end, feed_end};
@@ -286,8 +285,7 @@ QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
     return item_text(item_at(offset, boundaryType), startOffset, endOffset);
 }
 
-QString TextAreaAccessible::textBeforeOffset(int offset,
-                                             QAccessible::TextBoundaryType boundaryType,
+QString TextAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int *startOffset, int *endOffset) const
 {
     int start = -1;
@@ -302,8 +300,7 @@ QString TextAreaAccessible::textBeforeOffset(int offset,
     return item_text(item_at(start - 1, boundaryType), startOffset, endOffset);
 }
 
-QString TextAreaAccessible::textAfterOffset(int offset,
-                                            QAccessible::TextBoundaryType boundaryType,
+QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int *startOffset, int *endOffset) const
 {
     const int count = characterCount();

@@ -143,8 +143,8 @@ TextPosition TextArea::Private::row_edge(bool end)
     int index = row.textStart() + row.textLength();
     const bool last_row_of_line =
         row_index + 1 == l->lineCount() && at.chunk + 1 == chunk_count(at.line);
-    if (!last_row_of_line && index > row.textStart()
-        && text_of(at.line)[chunk_start(at.line, at.chunk) + index - 1].isSpace())
+    if (!last_row_of_line && index > row.textStart() &&
+        text_of(at.line)[chunk_start(at.line, at.chunk) + index - 1].isSpace())
         --index;
     return position_of(at.line, at.chunk, index);
 }

@@ -71,8 +71,8 @@ LayoutSpan TextArea::Private::span_of(LayoutKey key, const Location &caret)
     span.to = chunk_end(key.line, key.chunk);
     span.ends_line = key.chunk + 1 == chunk_count(key.line);
     const QTextLayout *laid_out = layout(key);
-    span.takes_no_room = span.to > span.from && laid_out->lineCount() == 1
-                         && laid_out->lineAt(0).naturalTextWidth() <= 0;
+    span.takes_no_room = span.to > span.from && laid_out->lineCount() == 1 &&
+                         laid_out->lineAt(0).naturalTextWidth() <= 0;
     if (layouts.preedit_key() == key) {
         span.preedit_at = caret.index;
         span.preedit_length = int(preedit.size());
@@ -84,7 +84,8 @@ int TextArea::Private::layout_height(int unit, QTextLayout *laid_out)
 {
     if (laid_out->lineCount() == 0)
         return row_height({unit, 0});
-    return qRound(laid_out->lineAt(laid_out->lineCount() - 1).y()) + row_height({unit, laid_out->lineCount() - 1});
+    return qRound(laid_out->lineAt(laid_out->lineCount() - 1).y()) +
+           row_height({unit, laid_out->lineCount() - 1});
 }
 
 void TextArea::Private::draw_layout(QPainter &painter, LayoutKey key, QTextLayout *laid_out, int y,
@@ -94,7 +95,8 @@ void TextArea::Private::draw_layout(QPainter &painter, LayoutKey key, QTextLayou
     // Only units no taller than the view are kept as images, so that the images in memory
     // never exceed a few screens, whatever the font size or the line length.
     if (decorations.formats.isEmpty() && height <= q->viewport()->height())
-        painter.drawPixmap(0, y, layouts.image(key, laid_out, height, style.background, style.foreground));
+        painter.drawPixmap(
+            0, y, layouts.image(key, laid_out, height, style.background, style.foreground));
     else
         laid_out->draw(&painter, QPointF(LayoutCache::side_margin, y), decorations.formats);
 }
@@ -104,8 +106,8 @@ void TextArea::Private::draw_line_end_box(QPainter &painter, QTextLayout *laid_o
 {
     const QTextLine last = laid_out->lineAt(laid_out->lineCount() - 1);
     const int width = QFontMetrics(q->font()).horizontalAdvance(QLatin1Char(' '));
-    painter.fillRect(QRectF(LayoutCache::side_margin + last.naturalTextWidth(), y + last.y(),
-                            width, last.height()),
+    painter.fillRect(QRectF(LayoutCache::side_margin + last.naturalTextWidth(), y + last.y(), width,
+                            last.height()),
                      brush);
 }
 

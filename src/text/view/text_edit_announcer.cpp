@@ -25,9 +25,9 @@ void TextEditAnnouncer::announce(const TextEdit &edit)
     const QString gone = std::exchange(removed, QString());
     if (!QAccessible::isActive())
         return;
-    const QString inserted =
-        edit.start < edit.inserted_end ? area->buffer().text(edit.start, edit.inserted_end)
-                                       : QString();
+    const QString inserted = edit.start < edit.inserted_end
+                                 ? area->buffer().text(edit.start, edit.inserted_end)
+                                 : QString();
     // The start of the edit stands at the same offset before and after it.
     const int offset = TextAreaAccessible::offset_of(area, edit.start);
     if (gone.isEmpty() && inserted.isEmpty())
