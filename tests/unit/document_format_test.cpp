@@ -14,6 +14,16 @@ QString repeated(char16_t character, int count)
     return QString(count, QChar(character));
 }
 
+// The path of a file of the folder holding exactly the bytes; empty if it cannot be written.
+QString written_file(const QTemporaryDir &folder, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("document.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 }  // namespace
 
 class DocumentFormatTest : public QObject
@@ -133,10 +143,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("document.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        const QString path = written_file(folder, bytes);
+        QVERIFY(!path.isEmpty());
         for (const qsizetype piece : {4, 5, 6, 7, 256 * 1024})
             QCOMPARE(read_document_text(path, piece).value_or(QStringLiteral("<none>")), text);
     }
@@ -150,10 +158,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("document.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        const QString path = written_file(folder, bytes);
+        QVERIFY(!path.isEmpty());
         for (const qsizetype piece : {4, 5, 6, 7, 17, 256 * 1024}) {
             TextShape shape{-1, false};
             QVERIFY(read_document_text(path, piece, nullptr, {}, &shape).has_value());
