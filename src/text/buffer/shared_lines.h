@@ -10,7 +10,7 @@
 // any other string; editing a line copies out that line alone, and the block goes when its
 // last line does. The line feeds in the block become NULs, so that every line ends with one
 // like a QString of its own. A text shared with other strings is first copied, once.
-//
+
 // What splitting a text needs to know of it beforehand: how many line feeds it holds, and
 // whether any unit is a surrogate (only then do lines need their code points counted).
 struct TextShape

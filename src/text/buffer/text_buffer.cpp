@@ -12,8 +12,6 @@
 
 namespace {
 
-// QString::startsWith and endsWith find no empty text in a null string, and an empty line
-// may be one; here every line holds the empty text at both ends.
 // The lines' sizes in UTF-16 units: their lengths in code points while none holds a
 // surrogate pair.
 std::vector<int> sizes_of(const std::vector<QString> &lines)
@@ -25,6 +23,8 @@ std::vector<int> sizes_of(const std::vector<QString> &lines)
     return sizes;
 }
 
+// QString::startsWith and endsWith find no empty text in a null string, and an empty line
+// may be one; here every line holds the empty text at both ends.
 bool starts_with(QStringView text, QStringView part)
 {
     return text.size() >= part.size() && text.first(part.size()) == part;
@@ -327,14 +327,9 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     Q_EMIT edited({s, e, s});
 }
 
-void TextBuffer::set_text(QString text)
+void TextBuffer::set_text(QString text, std::optional<TextShape> known_shape)
 {
-    const TextShape shape = shape_of(text);
-    set_text(std::move(text), shape);
-}
-
-void TextBuffer::set_text(QString text, TextShape shape)
-{
+    const TextShape shape = known_shape ? *known_shape : shape_of(text);
     const TextPosition old_end = end_of_last_line();
     if (TextPosition{1, 0} < old_end)
         Q_EMIT about_to_remove({1, 0}, old_end);

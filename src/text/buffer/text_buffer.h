@@ -61,9 +61,8 @@ public:
     // Deletes the text between two positions; the terminating line feed stays.
     void remove(TextPosition start, TextPosition end);
     // Replaces the whole text by text followed by the terminating line feed, in one edit.
-    void set_text(QString text);
-    // The same for a text whose shape is known (shape_of(text)), as a decoder finds it.
-    void set_text(QString text, TextShape shape);
+    // A decoder may give the text's shape (shape_of(text)), found on the way.
+    void set_text(QString text, std::optional<TextShape> known_shape = std::nullopt);
 
     // Conversions between code-point columns and UTF-16 indexes inside one line.
     int utf16_index(int line, int column) const;

@@ -8,7 +8,7 @@
 size_t ScrollUnits::first_at_or_after(int line) const
 {
     return size_t(std::lower_bound(long_lines_.begin(), long_lines_.end(), line,
-                                   [](const LongLine &l, int n) { return l.line < n; }) -
+                                   [](const LongLine &long_line, int n) { return long_line.line < n; }) -
                   long_lines_.begin());
 }
 
@@ -52,10 +52,10 @@ std::pair<int, int> ScrollUnits::line_of(int unit) const
             hi = mid;
     }
     if (lo > 0) {
-        const LongLine &l = long_lines_[lo - 1];
-        const int first = l.line - 1 + extra_before_[lo - 1];
-        if (unit < first + l.chunks)
-            return {l.line, unit - first};
+        const LongLine &long_line = long_lines_[lo - 1];
+        const int first = long_line.line - 1 + extra_before_[lo - 1];
+        if (unit < first + long_line.chunks)
+            return {long_line.line, unit - first};
     }
     return {unit + 1 - extra_before_[lo], 0};
 }

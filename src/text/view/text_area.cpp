@@ -217,25 +217,19 @@ void TextArea::delete_text(TextPosition start, TextPosition end)
     d->buffer.remove(start, end);
 }
 
-void TextArea::set_text(QString text)
-{
-    const TextShape shape = shape_of(text);
-    set_text(std::move(text), shape);
-}
-
-void TextArea::set_text(QString text, TextShape shape)
+void TextArea::set_text(QString text, std::optional<TextShape> known_shape)
 {
     Private::Change change(d);
-    d->buffer.set_text(std::move(text), shape);
+    d->buffer.set_text(std::move(text), known_shape);
     d->top = {};
 }
 
 QRect TextArea::cursor_rect(TextPosition position) const
 {
     const Private::Location at = d->locate(position);
-    QTextLayout *l = d->layout(at.key());
+    QTextLayout *laid_out = d->layout(at.key());
     const int index = d->layout_index(at);
-    const QTextLine row = l->lineForTextPosition(index);
+    const QTextLine row = laid_out->lineForTextPosition(index);
     const RowRef ref{d->layouts.unit_of(at.key()), std::max(0, row.lineNumber())};
     const std::optional<int> y = d->y_of(ref);
     const int height = d->row_height(ref);

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QList>
 
+#include <optional>
+
 // The editing area: draws a TextBuffer with word wrap and edits it with the platform's
 // standard keys, the mouse, input methods and the clipboard. No undo.
 //
@@ -72,8 +74,7 @@ public:
     // stands at the end of the new text; set_text also scrolls back to the top.
     void insert_text(TextPosition position, const QString &text);
     void delete_text(TextPosition start, TextPosition end);
-    void set_text(QString text);
-    void set_text(QString text, TextShape shape);
+    void set_text(QString text, std::optional<TextShape> known_shape = std::nullopt);
 
     // Geometry of a position in viewport coordinates (for tests and input methods).
     QRect cursor_rect(TextPosition position) const;

@@ -133,16 +133,16 @@ std::optional<TextPosition> TextArea::Private::vertical_step(int rows)
 TextPosition TextArea::Private::row_edge(bool end)
 {
     const Location at = locate(cursor);
-    QTextLayout *l = layout(at.key());
-    const int row_index = l->lineForTextPosition(at.index).lineNumber();
+    QTextLayout *laid_out = layout(at.key());
+    const int row_index = laid_out->lineForTextPosition(at.index).lineNumber();
     if (row_index < 0)
         return cursor;
-    const QTextLine row = l->lineAt(row_index);
+    const QTextLine row = laid_out->lineAt(row_index);
     if (!end)
         return position_of(at.line, at.chunk, row.textStart());
     int index = row.textStart() + row.textLength();
     const bool last_row_of_line =
-        row_index + 1 == l->lineCount() && at.chunk + 1 == chunk_count(at.line);
+        row_index + 1 == laid_out->lineCount() && at.chunk + 1 == chunk_count(at.line);
     if (!last_row_of_line && index > row.textStart() &&
         text_of(at.line)[chunk_start(at.line, at.chunk) + index - 1].isSpace())
         --index;

@@ -40,9 +40,9 @@ int TextArea::Private::layout_index(const Location &at)
 RowRef TextArea::Private::row_of(TextPosition p)
 {
     const Location at = locate(p);
-    QTextLayout *l = layout(at.key());
+    QTextLayout *laid_out = layout(at.key());
     const int index = layout_index(at);
-    const int row = std::max(0, l->lineForTextPosition(index).lineNumber());
+    const int row = std::max(0, laid_out->lineForTextPosition(index).lineNumber());
     return {layouts.unit_of(at.key()), row};
 }
 
@@ -87,10 +87,10 @@ std::pair<RowRef, int> TextArea::Private::row_at(int y)
 TextPosition TextArea::Private::position_in_row(RowRef r, int x, QTextLine::CursorPosition mode)
 {
     const LayoutKey key = layouts.key_of_unit(r.unit);
-    QTextLayout *l = layout(key);
-    if (l->lineCount() == 0)
+    QTextLayout *laid_out = layout(key);
+    if (laid_out->lineCount() == 0)
         return {key.line, to_column(key.line, chunk_start(key.line, key.chunk))};
-    const QTextLine row = l->lineAt(std::min(r.row, l->lineCount() - 1));
+    const QTextLine row = laid_out->lineAt(std::min(r.row, laid_out->lineCount() - 1));
     int index = row.xToCursor(x - LayoutCache::side_margin, mode);
     if (layouts.preedit_key() == key) {
         const int at = locate(cursor).index;
@@ -103,10 +103,10 @@ TextPosition TextArea::Private::position_in_row(RowRef r, int x, QTextLine::Curs
 TextPosition TextArea::Private::character_at(QPoint point)
 {
     const RowRef r = row_at(point.y()).first;
-    const QTextLayout *l = layout(layouts.key_of_unit(r.unit));
+    const QTextLayout *laid_out = layout(layouts.key_of_unit(r.unit));
     const bool past_text =
-        l->lineCount() > 0 && point.x() - LayoutCache::side_margin >=
-                                  l->lineAt(std::min(r.row, l->lineCount() - 1)).naturalTextWidth();
+        laid_out->lineCount() > 0 && point.x() - LayoutCache::side_margin >=
+                                  laid_out->lineAt(std::min(r.row, laid_out->lineCount() - 1)).naturalTextWidth();
     if (!past_text)
         return position_in_row(r, point.x(), QTextLine::CursorOnCharacter);
     // Past the end of a row's text: the character before the caret place there, so that
