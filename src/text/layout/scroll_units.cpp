@@ -7,9 +7,10 @@
 
 size_t ScrollUnits::first_at_or_after(int line) const
 {
-    return size_t(std::lower_bound(long_lines_.begin(), long_lines_.end(), line,
-                                   [](const LongLine &long_line, int n) { return long_line.line < n; }) -
-                  long_lines_.begin());
+    return size_t(
+        std::lower_bound(long_lines_.begin(), long_lines_.end(), line,
+                         [](const LongLine &long_line, int n) { return long_line.line < n; }) -
+        long_lines_.begin());
 }
 
 void ScrollUnits::follow(const TextBuffer &buffer, const TextEdit &edit)

@@ -105,8 +105,9 @@ TextPosition TextArea::Private::character_at(QPoint point)
     const RowRef r = row_at(point.y()).first;
     const QTextLayout *laid_out = layout(layouts.key_of_unit(r.unit));
     const bool past_text =
-        laid_out->lineCount() > 0 && point.x() - LayoutCache::side_margin >=
-                                  laid_out->lineAt(std::min(r.row, laid_out->lineCount() - 1)).naturalTextWidth();
+        laid_out->lineCount() > 0 &&
+        point.x() - LayoutCache::side_margin >=
+            laid_out->lineAt(std::min(r.row, laid_out->lineCount() - 1)).naturalTextWidth();
     if (!past_text)
         return position_in_row(r, point.x(), QTextLine::CursorOnCharacter);
     // Past the end of a row's text: the character before the caret place there, so that
