@@ -102,7 +102,20 @@ std::u32string ucs4(const QString &text)
 
 const QString astral = QString::fromUcs4(U"\U0001F600");
 
+// Longer than the lines that an edit moves out of their block with room to spare.
+constexpr int long_line = 1'100'000;
+
+// One edit of a line: `removed` code points from `column` on, else `text` inserted there.
+struct Edit
+{
+    int column = 0;
+    int removed = 0;
+    QString text;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class TextBufferTest : public QObject
 {
@@ -384,6 +397,49 @@ private Q_SLOTS:
         }
         buffer.set_text(QString());
         QCOMPARE(kept, QStringLiteral("中文"));  // outlives the block's other lines
+    }
+
+    // A line of over a million units moves out of its block with room to spare at its first
+    // edit, and again when a paste outgrows the room; each time the line, its neighbours of
+    // the same block and a copy a reader kept must hold what they held.
+    void long_line_edits_data()
+    {
+        QTest::addColumn<QList<Edit>>("edits");
+        const int middle = long_line / 2;
+        QTest::newRow("a letter in the middle") << QList<Edit>{{middle, 0, QStringLiteral("x")}};
+        QTest::newRow("letters at both ends")
+            << QList<Edit>{{0, 0, QStringLiteral("a")}, {long_line + 1, 0, QStringLiteral("z")}};
+        QTest::newRow("delete first, then type")
+            << QList<Edit>{{middle, 3, QString()}, {middle, 0, QStringLiteral("中")}};
+        QTest::newRow("a key, then a paste larger than the room")
+            << QList<Edit>{{middle, 0, QStringLiteral("x")},
+                           {middle, 0, astral.repeated(long_line / 8)}};
+    }
+
+    void long_line_edits()
+    {
+        QFETCH(QList<Edit>, edits);
+        const QString line = QStringLiteral("0123456789").repeated(long_line / 10);
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("head\n") + line + QStringLiteral("\ntail"));
+        const QString kept = buffer.line_text(2);
+        QString expected = line;
+        for (const Edit &edit : edits) {
+            // Columns count code points; the table's edits stand before any astral character.
+            if (edit.removed > 0) {
+                buffer.remove({2, edit.column}, {2, edit.column + edit.removed});
+                expected.remove(edit.column, edit.removed);
+            } else {
+                buffer.insert({2, edit.column}, edit.text);
+                expected.insert(edit.column, edit.text);
+            }
+            QCOMPARE(buffer.line_text(2), expected);
+        }
+        QCOMPARE(buffer.line_length(2), int(expected.toUcs4().size()));
+        QCOMPARE(buffer.line_text(2).utf16()[expected.size()], u'\0');
+        QCOMPARE(kept, line);
+        QCOMPARE(buffer.line_text(1), QStringLiteral("head"));
+        QCOMPARE(buffer.line_text(3), QStringLiteral("tail"));
     }
 
     // A few thousand random insertions and deletions, checked against the model after each.

@@ -37,7 +37,9 @@ void split_into_shared_lines(QString text, TextShape shape,
         const qsizetype feed = QStringView(from, end).indexOf(u'\n');
         char16_t *const line_end = feed < 0 ? end : from + feed;
         const int size = int(line_end - from);
-        QString line = shared_line(block, from, line_end);
+        // An empty line holds no reference, so that it cannot keep a block alive whose
+        // long line an edit has moved out (a file of one huge line ends in an empty one).
+        QString line = size == 0 ? QString() : shared_line(block, from, line_end);
         const int length =
             shape.has_surrogates && has_surrogates(from, line_end) ? code_point_count(line) : size;
         if (line_end == end) {

@@ -23,6 +23,25 @@ std::vector<int> sizes_of(const std::vector<QString> &lines)
     return sizes;
 }
 
+// A line's first edit moves it out of the block that the file was read into; Qt would copy
+// it then with no room to spare, and copy it again at the next key. From this size on a
+// line moves once, with room for many keys, into memory that prefers huge pages: copying a
+// line of hundreds of megabytes then takes hundreds of page faults, not hundreds of
+// thousands, which on a virtual machine cost seconds a copy.
+constexpr qsizetype long_line_units = qsizetype(1) << 20;
+
+void make_room_in_long_line(QString &line, qsizetype extra)
+{
+    const qsizetype needed = line.size() + extra;
+    if (needed < long_line_units || (line.isDetached() && line.capacity() >= needed))
+        return;
+    QString moved;
+    moved.reserve(needed + needed / 8);
+    prefer_huge_pages(moved.data(), size_t(moved.capacity()) * sizeof(char16_t));
+    moved.append(line);
+    line = std::move(moved);
+}
+
 // QString::startsWith and endsWith find no empty text in a null string, and an empty line
 // may be one; here every line holds the empty text at both ends.
 bool starts_with(QStringView text, QStringView part)
@@ -268,6 +287,7 @@ TextPosition TextBuffer::insert(TextPosition position, const QString &text)
     TextPosition end;
     if (first_break < 0) {
         const int inserted = code_point_count(text);
+        make_room_in_long_line(line, text.size());
         line.insert(index, text);
         set_line_length(at.line, splits_pair(line, index) || splits_pair(line, index + text.size())
                                      ? code_point_count(line)
@@ -315,6 +335,7 @@ void TextBuffer::remove(TextPosition start, TextPosition end)
     const int length = s.column + line_length(e.line) - e.column;
     QString &first = lines_[size_t(s.line - 1)];
     if (s.line == e.line) {
+        make_room_in_long_line(first, 0);
         first.remove(from, to - from);
     } else {
         first.truncate(from);
