@@ -22,7 +22,7 @@ build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-
 test_packages=(qt6-qpa-plugins qt6-base-private-dev xvfb xauth xdotool x11-utils openbox wmctrl
     imagemagick cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils clang
     libclang-rt-14-dev g++-mingw-w64-x86-64 dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0
-    python3-gi xclip ibus ibus-libpinyin)
+    python3-gi xclip ibus ibus-libpinyin orca speech-dispatcher)
 
 # The Windows part (scripts/windows/), needed where ../shared/windows/ holds Qt and ICU for
 # Windows: the MinGW-w64 cross compiler, Qt's host tools, Wine, what its tests drive it

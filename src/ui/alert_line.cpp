@@ -1,5 +1,7 @@
 #include "ui/alert_line.h"
 
+#include "platform/message_role.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -10,7 +12,7 @@ QAccessibleInterface *alert_line_interface(const QString &class_name, QObject *o
     if (class_name != QLatin1String("AlertLine") || !object || !object->isWidgetType())
         return nullptr;
     // The name comes from the widget's accessible name, which holds the message.
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    return new QAccessibleWidget(static_cast<QWidget *>(object), appearing_message_role());
 }
 
 void install_alert_line_factory()

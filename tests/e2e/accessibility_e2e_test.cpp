@@ -354,8 +354,9 @@ private Q_SLOTS:
         }
     }
 
-    // A refused size appears as an alert that carries its message, as a message box does.
-    void refused_font_size_is_shown_as_an_alert()
+    // A refused size appears as a notification that carries its message, which Orca speaks
+    // as it is shown.
+    void refused_font_size_is_shown_as_a_notification()
     {
         QVERIFY2(view->choose(2, 1, wait_ms), view->last_error());
         const QString dialog = session->wait_for_window(QStringLiteral("^选择字体大小$"), wait_ms);
@@ -367,17 +368,17 @@ private Q_SLOTS:
                 session->type_text(QStringLiteral("abc")));
         reader->forget_events();
         QVERIFY(session->key(QStringLiteral("Return")));
-        const auto is_alert_shown = [](const QJsonObject &event) {
+        const auto is_message_shown = [](const QJsonObject &event) {
             return event.value(QStringLiteral("event")).toString() ==
                        QStringLiteral("object:state-changed:showing") &&
                    event.value(QStringLiteral("detail1")).toInt() == 1 &&
-                   event.value(QStringLiteral("role")).toString() == QStringLiteral("alert");
+                   event.value(QStringLiteral("role")).toString() == QStringLiteral("notification");
         };
-        QVERIFY2(reader->wait_for_event(is_alert_shown, wait_ms), "no alert was shown");
+        QVERIFY2(reader->wait_for_event(is_message_shown, wait_ms), "no notification was shown");
         const QList<QJsonObject> events = reader->events();
-        const QJsonObject shown = *std::find_if(events.cbegin(), events.cend(), is_alert_shown);
+        const QJsonObject shown = *std::find_if(events.cbegin(), events.cend(), is_message_shown);
         QCOMPARE(shown.value(QStringLiteral("name")).toString(), QStringLiteral("请输入正整数。"));
-        QVERIFY(has_object(QStringLiteral("alert"), QStringLiteral("请输入正整数。")));
+        QVERIFY(has_object(QStringLiteral("notification"), QStringLiteral("请输入正整数。")));
         QVERIFY(session->key(QStringLiteral("Escape")));
     }
 
