@@ -411,9 +411,8 @@ private Q_SLOTS:
             << QList<Edit>{{0, 0, QStringLiteral("a")}, {long_line + 1, 0, QStringLiteral("z")}};
         QTest::newRow("delete first, then type")
             << QList<Edit>{{middle, 3, QString()}, {middle, 0, QStringLiteral("中")}};
-        QTest::newRow("a key, then a paste larger than the room")
-            << QList<Edit>{{middle, 0, QStringLiteral("x")},
-                           {middle, 0, astral.repeated(long_line / 8)}};
+        QTest::newRow("a key, then a paste larger than the room") << QList<Edit>{
+            {middle, 0, QStringLiteral("x")}, {middle, 0, astral.repeated(long_line / 8)}};
     }
 
     void long_line_edits()
