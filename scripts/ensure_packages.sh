@@ -16,7 +16,7 @@ ensure_packages() {
         "${missing[@]}" >/dev/null
 }
 
-build_packages=(build-essential ccache cmake ninja-build qt6-base-dev libgl-dev libicu-dev
+build_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libicu-dev
     fonts-noto-cjk fontconfig qt6-translations-l10n)
 
 test_packages=(qt6-qpa-plugins qt6-base-private-dev xvfb xauth xdotool x11-utils openbox wmctrl
