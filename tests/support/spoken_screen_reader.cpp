@@ -1,17 +1,9 @@
 #include "support/spoken_screen_reader.h"
 
+#include "support/document_test_support.h"
+
 #include <QDir>
 #include <QFile>
-
-namespace {
-
-bool write_file(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-}  // namespace
 
 SpokenScreenReader::SpokenScreenReader(XSession &session) : session(session) {}
 
@@ -34,7 +26,7 @@ bool SpokenScreenReader::write_speech_configuration()
 {
     const QString speech_file = folder.filePath(QStringLiteral("speech.txt"));
     if (!QDir(folder.path()).mkpath(QStringLiteral("speechd/modules")) ||
-        !write_file(speech_file, {}))
+        !write_bytes(speech_file, {}))
         return false;
     const QByteArray module = "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " +
                               QFile::encodeName(speech_file) +
@@ -46,8 +38,8 @@ bool SpokenScreenReader::write_speech_configuration()
     const QByteArray server = "AddModule \"capture\" \"sd_generic\" \"capture.conf\"\n"
                               "DefaultModule capture\n"
                               "AudioOutputMethod \"libao\"\n";
-    return write_file(folder.filePath(QStringLiteral("speechd/modules/capture.conf")), module) &&
-           write_file(folder.filePath(QStringLiteral("speechd/speechd.conf")), server);
+    return write_bytes(folder.filePath(QStringLiteral("speechd/modules/capture.conf")), module) &&
+           write_bytes(folder.filePath(QStringLiteral("speechd/speechd.conf")), server);
 }
 
 bool SpokenScreenReader::start(int timeout_ms)

@@ -135,7 +135,9 @@ private Q_SLOTS:
     }
 
     // The open command decodes a file while reading it in pieces; a cut between pieces must
-    // never split a sequence, and pieces as small as four bytes cut everywhere.
+    // never split a sequence, and pieces as small as four bytes cut everywhere. The decoder
+    // counts line feeds and notes surrogates on the way, so that the editing area need not
+    // search the text again; it must find what a search would find.
     void read_in_pieces_data() { decode_data(); }
 
     void read_in_pieces()
@@ -145,24 +147,11 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString path = written_file(folder, bytes);
         QVERIFY(!path.isEmpty());
-        for (const qsizetype piece : {4, 5, 6, 7, 256 * 1024})
-            QCOMPARE(read_document_text(path, piece).value_or(QStringLiteral("<none>")), text);
-    }
-
-    // The decoder counts line feeds and notes surrogates on the way, so that the editing
-    // area need not search the text again; it must find what a search would find.
-    void read_in_pieces_finds_the_shape_data() { decode_data(); }
-
-    void read_in_pieces_finds_the_shape()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QTemporaryDir folder;
-        const QString path = written_file(folder, bytes);
-        QVERIFY(!path.isEmpty());
         for (const qsizetype piece : {4, 5, 6, 7, 17, 256 * 1024}) {
             TextShape shape{-1, false};
-            QVERIFY(read_document_text(path, piece, nullptr, {}, &shape).has_value());
+            QCOMPARE(read_document_text(path, piece, nullptr, {}, &shape)
+                         .value_or(QStringLiteral("<none>")),
+                     text);
             QCOMPARE(shape.line_feeds, shape_of(text).line_feeds);
             QCOMPARE(shape.has_surrogates, shape_of(text).has_surrogates);
         }
