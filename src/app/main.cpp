@@ -18,8 +18,9 @@ int main(int argc, char *argv[])
     QApplication application(toolkit_argc, toolkit_argv);
     install_toolkit_translations(application);
     use_program_icon();
-    // Closing the main window through the window manager destroys it, and that ends the
-    // program at once, whatever other windows of it (find windows) are still open.
+    // Closing the main window through the window manager destroys it once allowed (see
+    // ExitQuestion), and that ends the program, whatever other windows of it (find windows)
+    // are still open.
     QPointer<QMainWindow> main_window = new QMainWindow;
     main_window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main_window, &QObject::destroyed, &application,

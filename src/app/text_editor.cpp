@@ -1,5 +1,7 @@
 #include "app/text_editor.h"
 
+#include "app/exit_question.h"
+
 #include "document/document_commands.h"
 #include "document/print_document.h"
 #include "fonts/font_dialogs.h"
@@ -96,14 +98,17 @@ TextEditor::TextEditor(QMainWindow *main_window) : main_window(main_window)
 
     create_layout(inner_area);
     create_menus();
+    exit_question = new ExitQuestion(main_window, [this] {
+        const TextBuffer &buffer = text_area->buffer();
+        return buffer.line_count() > 1 || !buffer.line_text(1).isEmpty();
+    });
 
     // The layout would make its own minimum the window's; the window has none.
     main_window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     // The window's layout gives the menu bar its height for the window's width, which the
     // Windows style makes a pixel taller than its size hint.
-    const int menu_bar_height = menu_bar->isNativeMenuBar()
-                                    ? 0
-                                    : menu_bar->heightForWidth(initial_inner_size.width());
+    const int menu_bar_height =
+        menu_bar->isNativeMenuBar() ? 0 : menu_bar->heightForWidth(initial_inner_size.width());
     main_window->resize(initial_inner_size.width(), initial_inner_size.height() + menu_bar_height);
     // The caret stands in the text from the first moment, so that the first keys typed after
     // start land there instead of going nowhere.
@@ -233,11 +238,7 @@ void TextEditor::print_file()
 
 void TextEditor::exit_editor()
 {
-    QMessageBox question(QMessageBox::Question, QStringLiteral("退出"),
-                         QStringLiteral("你确定要退出吗？"), QMessageBox::Ok | QMessageBox::Cancel,
-                         main_window);
-    question.setDefaultButton(QMessageBox::Ok);
-    if (question.exec() == QMessageBox::Ok)
+    if (exit_question->confirmed())
         QCoreApplication::exit(0);
 }
 

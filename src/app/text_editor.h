@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 
+class ExitQuestion;
 class QFrame;
 class QMainWindow;
 class QMenu;
@@ -81,6 +82,8 @@ public:
     QMenu *font_menu = nullptr;
     QMenu *context_menu = nullptr;
     QMenu *find_menu = nullptr;
+    // The question before the program ends: for 退出, a close of the window and the session's end.
+    ExitQuestion *exit_question = nullptr;
 
     // The newest find window; its widgets become null when it is closed.
     FindWindow &find_window() { return find_window_; }

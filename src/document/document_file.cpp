@@ -1,8 +1,11 @@
 #include "document/document_file.h"
 
 #include "document/document_file_reader.h"
+#include "document/old_contents_copy.h"
+#include "platform/disk_flush.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -78,23 +81,39 @@ std::optional<QByteArray> read_document_file(const QString &path)
     }
 }
 
+namespace {
+
+// Ends a save in place: the copy of the old contents goes once the new bytes are on the disk,
+// and stays when they may not be, so that the old bytes are still somewhere.
+bool finish_in_place(bool written, const std::optional<QString> &old_copy)
+{
+    if (written && old_copy)
+        QFile::remove(*old_copy);
+    return written;
+}
+
+}  // namespace
+
 #ifdef Q_OS_LINUX
 
 namespace {
 
 // Writes over an existing regular file where the folder forbids the temporary file beside
-// it. The room for all the bytes is reserved before the first byte is written, so that a full
-// disk or a file size limit refuses the save with the old contents still intact.
+// it. The old contents are copied first (see copy_old_contents), and the room for all the
+// bytes is reserved before the first byte is written, so that a full disk or a file size
+// limit refuses the save with the old contents still intact.
 bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &failure)
 {
     const auto refuse = [&failure](FileFailure why) {
         failure = std::move(why);
         return false;
     };
-    // Read access too where allowed, for the C library's reservation where the file system
-    // has none.
+    // Read access too where allowed, for the copy of the old contents and for the C
+    // library's reservation where the file system has none. A file that only its owner's
+    // writes may reach cannot be copied, and is written over as it is.
     const QByteArray name = QFile::encodeName(path);
     int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const bool readable = fd >= 0;
     if (fd < 0 && errno == EACCES)
         fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -105,10 +124,15 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
         return refuse(FileFailure::last_system_error());
     if (!S_ISREG(status.st_mode))
         return refuse({FailureReason::not_a_file, {}});
+    std::optional<QString> old_copy;
+    if (readable && !(old_copy = copy_old_contents(path, failure)))
+        return false;
     if (!bytes.isEmpty()) {
         // posix_fallocate returns its error instead of setting errno.
-        if (const int error = ::posix_fallocate(file.get(), 0, off_t(bytes.size())); error != 0)
+        if (const int error = ::posix_fallocate(file.get(), 0, off_t(bytes.size())); error != 0) {
+            finish_in_place(true, old_copy);  // nothing written: the old file is whole
             return refuse(FileFailure::from(system_error(error)));
+        }
     }
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t count = ::pwrite(file.get(), bytes.constData() + done,
@@ -120,7 +144,43 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
     // A file system may report a lost write only when the data reaches the disk.
     if (::ftruncate(file.get(), off_t(bytes.size())) != 0 || ::fdatasync(file.get()) != 0)
         return refuse(FileFailure::last_system_error());
-    return true;
+    return finish_in_place(true, old_copy);
+}
+
+}  // namespace
+
+#else
+
+namespace {
+
+// The same with Qt's files: Qt's own fallback would truncate the old file before writing.
+bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &failure)
+{
+    const auto refuse = [&failure](FileFailure why) {
+        failure = std::move(why);
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return refuse(QFileInfo::exists(path) ? FileFailure{FailureReason::not_a_file, {}}
+                                              : FileFailure{FailureReason::not_found, {}});
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return refuse(failure_of(file));
+    const std::optional<QString> old_copy = copy_old_contents(path, failure);
+    if (!old_copy)
+        return false;
+    // Growing the file first reserves its room, so that a full disk refuses before the first
+    // byte of the old contents is written over.
+    if (bytes.size() > file.size() && !file.resize(bytes.size())) {
+        const FileFailure why = failure_of(file);
+        file.resize(QFileInfo(*old_copy).size());
+        finish_in_place(true, old_copy);
+        return refuse(why);
+    }
+    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) ||
+        !flush_to_disk(file))
+        return refuse(failure_of(file));
+    return finish_in_place(true, old_copy);
 }
 
 }  // namespace
@@ -148,9 +208,8 @@ bool write_document_file(const QString &path, const QByteArray &bytes, FileFailu
 {
     // Unbuffered, so that every write reaches the system at once and its error is seen.
     QSaveFile file(path);
-#ifdef Q_OS_LINUX
     // Qt's own fallback truncates the old file before writing, so a write that fails part-way
-    // would leave neither the old contents nor the new.
+    // would leave neither the old contents nor the new: the save in place is our own.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const FileFailure refused = refusal_of(path, file);
         FileFailure in_place;
@@ -159,13 +218,6 @@ bool write_document_file(const QString &path, const QByteArray &bytes, FileFailu
         // With no old file to write over, the folder's refusal is the reason.
         return fail(failure, in_place.reason == FailureReason::not_found ? refused : in_place);
     }
-#else
-    // Writes in place only where the folder forbids the temporary file beside the target;
-    // everywhere else the target is replaced only after the whole write succeeded.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(failure, refusal_of(path, file));
-#endif
     // Qt 6.4's commit() ignores a failure of its last buffered write and then renames a short
     // file over the old one, so every byte is written and flushed, and checked, before it.
     if (file.write(bytes) != bytes.size() || !file.flush() ||

@@ -47,6 +47,11 @@ bool DocumentFileReader::is_open() const
     return handle_->fd >= 0;
 }
 
+std::optional<OpenFileState> DocumentFileReader::state() const
+{
+    return open_file_state(handle_->fd);
+}
+
 qint64 DocumentFileReader::read(char *to, qint64 max)
 {
     for (;;) {
@@ -89,6 +94,11 @@ DocumentFileReader::DocumentFileReader(const QString &path) : handle_(std::make_
 bool DocumentFileReader::is_open() const
 {
     return handle_->file.isOpen();
+}
+
+std::optional<OpenFileState> DocumentFileReader::state() const
+{
+    return open_file_state(handle_->file.handle());
 }
 
 qint64 DocumentFileReader::read(char *to, qint64 max)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/file_failure.h"
+#include "platform/open_file_state.h"
 
 #include <QtGlobal>
 
@@ -25,6 +26,8 @@ public:
     qint64 size() const { return size_; }
     // Reads up to max bytes into to: the number read, 0 at the end, -1 on a read error.
     qint64 read(char *to, qint64 max);
+    // The open file's identity, size and times now; nothing when the system does not tell.
+    std::optional<OpenFileState> state() const;
     // Why the file could not be opened or the last read failed.
     const FileFailure &failure() const { return failure_; }
 

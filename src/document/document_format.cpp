@@ -102,6 +102,8 @@ QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending)
     for (int line = 1; line <= buffer.line_count(); ++line) {
         const QString &text = buffer.line_text(line);
         out = append_utf8(out, text, line_ending);
+        if (line == buffer.line_count())
+            break;
         if (line_ending == LineEnding::crlf && !text.endsWith(QLatin1Char('\r')))
             *out++ = '\r';
         *out++ = '\n';

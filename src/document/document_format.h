@@ -23,6 +23,8 @@ QString decode_document(QByteArrayView bytes);
 // the given line ending. On CR LF a carriage return that already stands before a line feed
 // is written once, so that a CR LF file comes back unchanged instead of gaining a CR.
 QByteArray encode_document(QStringView text, LineEnding line_ending);
-// The same for the whole text of a buffer, its terminating line feed included, encoded line
-// by line without first joining the text into one string.
+// The same for the whole text of a buffer, encoded line by line without first joining the
+// text into one string. The terminating line feed, which the user cannot delete, is not
+// written: the file holds exactly the text the user sees, so that a file opened and saved
+// unchanged keeps its bytes.
 QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending);

@@ -5,13 +5,12 @@
 #include <QScrollBar>
 
 bool load_document(TextArea &text_area, const QString &path, FileFailure *failure,
-                   const ReadProgress &progress)
+                   const ReadProgress &progress, qsizetype piece_size)
 {
     // Read and decoded in full before the editing area is touched, so that a file that
     // cannot be read leaves the text as it was.
     TextShape shape;
-    std::optional<QString> text =
-        read_document_text(path, document_piece_size, failure, progress, &shape);
+    std::optional<QString> text = read_document_text(path, piece_size, failure, progress, &shape);
     if (!text)
         return false;
     text_area.set_text(std::move(*text), shape);

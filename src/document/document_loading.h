@@ -11,6 +11,6 @@ class TextArea;
 // full, then replaces the text of the editing area, leaves the caret at the end of the new
 // text and the view at its start. False, with the editing area untouched, when the file
 // cannot be read or the reading was stopped; failure (if given) then says why. progress is
-// told how the reading goes, as read_document_text says.
+// told how the reading goes, as read_document_text says, which reads in pieces of piece_size.
 bool load_document(TextArea &text_area, const QString &path, FileFailure *failure = nullptr,
-                   const ReadProgress &progress = {});
+                   const ReadProgress &progress = {}, qsizetype piece_size = document_piece_size);

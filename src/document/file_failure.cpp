@@ -56,6 +56,8 @@ QString reason_text(DocumentCommand command, const FileFailure &failure)
         return QStringLiteral("文件正被另一个程序使用");
     case FailureReason::changed_while_read:
         return QStringLiteral("文件在读取时被更改");
+    case FailureReason::no_old_copy:
+        return QStringLiteral("无法先在临时文件夹中留下旧内容的副本");
     case FailureReason::no_print_program:
         return QStringLiteral("没有可以打印文本文件的程序");
     case FailureReason::print_refused:
@@ -66,7 +68,6 @@ QString reason_text(DocumentCommand command, const FileFailure &failure)
     }
     return QString();
 }
-
 
 QString without_full_stop(QString words)
 {
@@ -86,6 +87,12 @@ FileFailure FileFailure::from(const SystemError &error)
 FileFailure FileFailure::last_system_error()
 {
     return from(::last_system_error());
+}
+
+FileFailure FileFailure::no_old_copy(const FileFailure &why)
+{
+    QString words = reason_text(DocumentCommand::save, why);
+    return {FailureReason::no_old_copy, words.isEmpty() ? why.system_text : words};
 }
 
 std::optional<FileFailure> visible_refusal(const QString &path)
@@ -119,9 +126,12 @@ QString failure_message(DocumentCommand command, const QString &path, const File
     QString reason = reason_text(command, failure);
     if (reason.isEmpty())
         reason = failure.system_text.isEmpty() ? QStringLiteral("未知错误") : failure.system_text;
-    else if (failure.reason == FailureReason::print_refused && !failure.system_text.isEmpty())
+    else if ((failure.reason == FailureReason::print_refused ||
+              failure.reason == FailureReason::no_old_copy) &&
+             !failure.system_text.isEmpty())
         reason += QStringLiteral("（%1）").arg(without_full_stop(failure.system_text));
     const QString subject =
         path.isEmpty() ? QString() : QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
-    return QStringLiteral("无法%1%2：%3。").arg(failure_title(command), subject, without_full_stop(reason));
+    return QStringLiteral("无法%1%2：%3。")
+        .arg(failure_title(command), subject, without_full_stop(reason));
 }

@@ -18,6 +18,7 @@ enum class FailureReason {
     read_only_disk,
     in_use,
     changed_while_read,
+    no_old_copy,  // the copy of the old contents before a save in place could not be made
     no_print_program,
     print_refused,
     cancelled,  // the user stopped it: nothing to tell
@@ -31,6 +32,8 @@ struct FileFailure
 
     static FileFailure from(const SystemError &error);
     static FileFailure last_system_error();
+    // The old contents could not be copied before a save in place, for the reason given.
+    static FileFailure no_old_copy(const FileFailure &why);
 };
 
 // Why a file cannot be created or replaced at the path, from what the file system shows now:

@@ -46,15 +46,20 @@ void print_document(const TextBuffer &buffer, QMainWindow *owner)
     QString made;
     const std::optional<QString> path =
         write_print_file(folder, encode_document(buffer, platform_line_ending()), &failure, &made);
+    // The message names no file: the user never chose the temporary one, and a failed print
+    // leaves none behind, not even a part written (nothing will read it).
     if (!path) {
-        show_failure(owner, DocumentCommand::print, made.isEmpty() ? folder : made, failure);
+        if (!made.isEmpty())
+            QFile::remove(made);
+        show_failure(owner, DocumentCommand::print, QString(), failure);
         return;
     }
 
     const QPointer<QMainWindow> living_owner = owner;
     hand_over_for_printing(
         native_path(*path), [living_owner, path = *path](const PrintRefusal &refusal) {
+            QFile::remove(path);
             if (living_owner)
-                show_failure(living_owner, DocumentCommand::print, path, failure_of(refusal));
+                show_failure(living_owner, DocumentCommand::print, QString(), failure_of(refusal));
         });
 }

@@ -22,6 +22,7 @@ struct PrintRefusal
 // Hands a file over to the platform's printing: the shell's "print" verb on Windows, the
 // print system's lp command elsewhere. Never waits for the printing itself. When the request
 // is refused, refused runs on the event loop's thread: on Windows before this returns,
-// elsewhere once lp has ended. The printing's own outcome is never known.
+// elsewhere once lp has ended; any file made here for the request is removed by then (the
+// file at path stays, for the caller). The printing's own outcome is never known.
 void hand_over_for_printing(const NativePath &path,
                             const std::function<void(const PrintRefusal &)> &refused);

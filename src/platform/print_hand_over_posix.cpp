@@ -18,6 +18,13 @@ void hand_over_for_printing(const NativePath &path,
     const QString text_path = QFile::decodeName(QByteArray::fromStdString(path));
     const QString print_path = write_print_pdf(text_path).value_or(text_path);
 
+    // A refused request leaves no PDF behind: nothing will read it.
+    const auto refuse = [refused, made_pdf = print_path != text_path ? print_path : QString()](
+                            const PrintRefusal &refusal) {
+        if (!made_pdf.isEmpty())
+            QFile::remove(made_pdf);
+        refused(refusal);
+    };
     // Started with an argument vector, never through a shell; "--" keeps a file name that
     // starts with a dash from being read as an option. lp only queues the job and ends at
     // once, so its verdict arrives through the event loop without holding the user up.
@@ -26,21 +33,21 @@ void hand_over_for_printing(const NativePath &path,
     lp->setArguments({QStringLiteral("--"), print_path});
     lp->setStandardInputFile(QProcess::nullDevice());
     lp->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(lp, &QProcess::errorOccurred, lp, [lp, refused](QProcess::ProcessError error) {
+    QObject::connect(lp, &QProcess::errorOccurred, lp, [lp, refuse](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         PrintRefusal refusal;
         refusal.no_print_program = true;
-        refused(refusal);
+        refuse(refusal);
         lp->deleteLater();
     });
     QObject::connect(
-        lp, &QProcess::finished, lp, [lp, refused](int exit_code, QProcess::ExitStatus status) {
+        lp, &QProcess::finished, lp, [lp, refuse](int exit_code, QProcess::ExitStatus status) {
             if (exit_code != 0 || status != QProcess::NormalExit) {
                 PrintRefusal refusal;
                 refusal.message =
                     QString::fromLocal8Bit(lp->readAllStandardError()).simplified().toStdString();
-                refused(refusal);
+                refuse(refusal);
             }
             lp->deleteLater();
         });

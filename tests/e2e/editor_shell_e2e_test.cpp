@@ -310,7 +310,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("also_open");
         QTest::newRow("main window alone") << "";
-        QTest::newRow("unsaved text") << "text";
         QTest::newRow("pop-up menu open") << "menu";
         QTest::newRow("find windows open") << "find";
     }
@@ -319,10 +318,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, also_open);
         const QImage image = settled_window_image();
-        if (also_open == QLatin1String("text")) {
-            QVERIFY(session->click(window, {400, inner_top(image) + 300}));
-            QVERIFY(session->type_text(QStringLiteral("never saved")));
-        }
         if (also_open == QLatin1String("find")) {
             for (int count = 1; count <= 2; ++count) {
                 choose_last_item(72);
@@ -350,6 +345,52 @@ private Q_SLOTS:
         QVERIFY2(session->wait_for_editor_exit(wait_ms, &status, &how), session->last_error());
         QCOMPARE(how, QProcess::NormalExit);
         QCOMPARE(status, 0);
+    }
+
+    void close_with_text_asks_first_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Escape keeps the text") << "Escape";
+        QTest::newRow("closing the question keeps the text") << "close";
+        QTest::newRow("OK ends the program") << "Return";
+    }
+
+    // Closing the window through the window manager while the text holds anything asks the
+    // question of 退出, once however often the close is asked for.
+    void close_with_text_asks_first()
+    {
+        QFETCH(QString, answer);
+        const QString typed = QStringLiteral("never saved");
+        QVERIFY(session->type_text(typed));
+        QVERIFY2(session->close_window(window), session->last_error());
+        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QVERIFY2(!question.isEmpty(), "closing the window asked nothing");
+        QVERIFY(session->close_window(window));
+        QTest::qWait(500);
+        QCOMPARE(session->find_windows(QStringLiteral("^退出$")).size(), 1);
+        QVERIFY(session->editor_running());
+
+        QVERIFY(session->activate(question));
+        if (answer == QLatin1String("close"))
+            QVERIFY(session->close_window(question));
+        else
+            QVERIFY(session->key(answer));
+        if (answer == QLatin1String("Return")) {
+            int status = -1;
+            QProcess::ExitStatus how = QProcess::CrashExit;
+            QVERIFY2(session->wait_for_editor_exit(wait_ms, &status, &how), session->last_error());
+            QCOMPARE(how, QProcess::NormalExit);
+            QCOMPARE(status, 0);
+            return;
+        }
+        QVERIFY(XSession::wait_until(
+            [&] { return session->find_windows(QStringLiteral("^退出$")).isEmpty(); }, wait_ms,
+            100));
+        QVERIFY(session->editor_running());
+        QVERIFY(session->activate(window));
+        QVERIFY(session->key(QStringLiteral("ctrl+a")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        QCOMPARE(session->clipboard_text(wait_ms), typed);
     }
 
     void exit_with_ok_ends_the_program()

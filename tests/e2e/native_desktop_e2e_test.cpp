@@ -159,9 +159,15 @@ private Q_SLOTS:
             QFile file(copy);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QCOMPARE(saved(), QByteArray("a file without a dot\n\n"));
+        // Opened and saved unchanged: the same bytes.
+        QCOMPARE(saved(), QByteArray("a file without a dot\n"));
 
+        // With text, closing the window asks first.
         QVERIFY(session->close_window(main_window));
+        const QString question = session->wait_for_window(QStringLiteral("^退出$"), wait_ms);
+        QVERIFY2(!question.isEmpty(), "closing the window with text asked nothing");
+        QVERIFY(session->activate(question));
+        QVERIFY(session->key(QStringLiteral("Return")));
         int exit_code = -1;
         QVERIFY2(session->wait_for_editor_exit(wait_ms, &exit_code), session->last_error());
         QCOMPARE(exit_code, 0);

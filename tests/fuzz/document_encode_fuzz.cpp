@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QString expected = text;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        if (expected[i].isHighSurrogate() && i + 1 < expected.size()
-            && expected[i + 1].isLowSurrogate())
+        if (expected[i].isHighSurrogate() && i + 1 < expected.size() &&
+            expected[i + 1].isLowSurrogate())
             ++i;
         else if (expected[i].isSurrogate())
             expected[i] = QChar(0xFFFD);
@@ -41,11 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (encode_document(text, LineEnding::crlf) != crlf_expected)
         std::abort();
 
-    // The buffer's line-by-line encoding equals that of its whole text.
+    // The buffer's line-by-line encoding equals that of its whole text: the terminating line
+    // feed that the buffer adds is not written.
     TextBuffer buffer;
     buffer.set_text(text);
     for (LineEnding ending : {LineEnding::lf, LineEnding::crlf}) {
-        if (encode_document(buffer, ending) != encode_document(text + QLatin1Char('\n'), ending))
+        if (encode_document(buffer, ending) != encode_document(text, ending))
             std::abort();
     }
     return 0;

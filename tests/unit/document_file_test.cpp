@@ -7,7 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 class DocumentFileTest : public QObject
 {
@@ -202,6 +209,58 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path("created.txt")));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("open.txt")});
+    }
+
+    void save_in_place_killed_part_way_leaves_old_new_or_a_copy_data()
+    {
+        QTest::addColumn<int>("delay_ms");
+        for (int delay_ms : {0, 5, 30, 100, 300, 1000})
+            QTest::addRow("killed after %d ms", delay_ms) << delay_ms;
+    }
+
+    // A save in place killed at any moment leaves the target old or new, or else the copy of
+    // the old contents in the temporary folder, byte for byte.
+    void save_in_place_killed_part_way_leaves_old_new_or_a_copy()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("kills a child process that writes as another user");
+#else
+        QFETCH(int, delay_ms);
+        const QString target = path("big.txt");
+        const QByteArray old_bytes = QByteArray("old line\n").repeated(8 << 20);
+        const QByteArray new_bytes = QByteArray("NEW").repeated(24 << 20);
+        QVERIFY(write_bytes(target, old_bytes));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("temporary")));
+        const QString copies = path("temporary");
+        QVERIFY(QFile::setPermissions(copies, QFile::Permissions(0x7777)));
+        qputenv("TMPDIR", QFile::encodeName(copies));
+
+        const pid_t saver = fork();
+        if (saver == 0) {
+            UnprivilegedScope unprivileged;
+            _exit(write_document_file(target, new_bytes) ? 0 : 1);
+        }
+        QVERIFY(saver > 0);
+        QThread::msleep(delay_ms);
+        kill(saver, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(saver, &status, 0), saver);
+        qunsetenv("TMPDIR");
+
+        const QByteArray now = read_bytes(target);
+        const QStringList left = QDir(copies).entryList(QDir::Files | QDir::Hidden);
+        qInfo("after %d ms: the target is %s", delay_ms,
+              now == new_bytes   ? "new"
+              : now == old_bytes ? "old"
+                                 : "neither (the copy holds the old)");
+        if (now == new_bytes || now == old_bytes)
+            return;
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith(QStringLiteral("big-保存前-")), qPrintable(left.first()));
+        QVERIFY(read_bytes(QDir(copies).filePath(left.first())) == old_bytes);
+#endif
     }
 };
 

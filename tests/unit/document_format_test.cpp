@@ -217,18 +217,43 @@ private Q_SLOTS:
         QFETCH(LineEnding, line_ending);
         QFETCH(QByteArray, bytes);
         QCOMPARE(encode_document(text, line_ending), bytes);
-        // A whole text, which ends with its line feed, encodes the same from the buffer.
-        if (text.endsWith(u'\n')) {
-            TextBuffer buffer;
-            buffer.set_text(text.chopped(1));
-            QCOMPARE(encode_document(buffer, line_ending), bytes);
+        // The buffer holding the text writes the same: its terminating line feed is not written.
+        TextBuffer buffer;
+        buffer.set_text(text);
+        QCOMPARE(encode_document(buffer, line_ending), bytes);
+    }
+
+    void unchanged_file_keeps_its_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<LineEnding>("line_ending");
+        const QByteArray files[] = {"abc\n",
+                                    "abc",
+                                    "",
+                                    "a\r\nb\r\n",
+                                    "x\r",
+                                    "\n\n",
+                                    "\r\n",
+                                    "one\r\ntwo\r\n\r\nthree",
+                                    "\xE4\xB8\xAD\xE6\x96\x87\n"};
+        for (const QByteArray &file : files) {
+            const bool crlf_only = !file.contains('\n') || file.count("\r\n") == file.count('\n');
+            QTest::addRow("LF: %s", file.toPercentEncoding().constData()) << file << LineEnding::lf;
+            if (crlf_only)
+                QTest::addRow("CR LF: %s", file.toPercentEncoding().constData())
+                    << file << LineEnding::crlf;
         }
     }
 
-    void crlf_file_survives_decode_and_encode_on_crlf()
+    // Opened and saved unchanged, a file comes back byte for byte: LF files with LF, CR LF
+    // files (and files without a line feed) with CR LF.
+    void unchanged_file_keeps_its_bytes()
     {
-        const QByteArray file("one\r\ntwo\r\n\r\nthree");
-        QCOMPARE(encode_document(decode_document(file) + u'\n', LineEnding::crlf), file + "\r\n");
+        QFETCH(QByteArray, file);
+        QFETCH(LineEnding, line_ending);
+        TextBuffer buffer;
+        buffer.set_text(decode_document(file));
+        QCOMPARE(encode_document(buffer, line_ending), file);
     }
 };
 

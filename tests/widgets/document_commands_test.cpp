@@ -188,28 +188,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QByteArray>("saved");
 
-        QTest::newRow("empty file") << QByteArray() << QString() << 1 << QByteArray("\n");
-        QTest::newRow("abc and a line feed: two lines, two line ends")
-            << QByteArray("abc\n") << QStringLiteral("abc\n") << 2 << QByteArray("abc\n\n");
-        QTest::newRow("abc alone gains one line end")
-            << QByteArray("abc") << QStringLiteral("abc") << 1 << QByteArray("abc\n");
+        // Opened and saved unchanged, a file keeps its bytes.
+        QTest::newRow("empty file") << QByteArray() << QString() << 1 << QByteArray();
+        QTest::newRow("abc and a line feed: two lines, one line end")
+            << QByteArray("abc\n") << QStringLiteral("abc\n") << 2 << QByteArray("abc\n");
+        QTest::newRow("abc alone gains no line end")
+            << QByteArray("abc") << QStringLiteral("abc") << 1 << QByteArray("abc");
         QTest::newRow("CR LF line ends come back unchanged")
             << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\r\ntwo\r\n") << 3
-            << QByteArray("one\r\ntwo\r\n\n");
+            << QByteArray("one\r\ntwo\r\n");
         QTest::newRow("CR-only line ends are one line")
             << QByteArray("one\rtwo\r") << QStringLiteral("one\rtwo\r") << 1
-            << QByteArray("one\rtwo\r\n");
+            << QByteArray("one\rtwo\r");
         QTest::newRow("BOM stays first")
             << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << 1
-            << QByteArray("\xEF\xBB\xBFhi\n");
+            << QByteArray("\xEF\xBB\xBFhi");
         QTest::newRow("ill-formed bytes are saved as U+FFFD")
             << QByteArray("\xFF"
                           "a\xE4\xB8")
             << QStringLiteral("\uFFFDa\uFFFD") << 1
             << QByteArray("\xEF\xBF\xBD"
-                          "a\xEF\xBF\xBD\n");
+                          "a\xEF\xBF\xBD");
         const QByteArray all = every_scalar_value_utf8();
-        QTest::newRow("every scalar value") << all << QString::fromUtf8(all) << 2 << all + '\n';
+        QTest::newRow("every scalar value") << all << QString::fromUtf8(all) << 2 << all;
     }
 
     void open_and_save_round_trip()
@@ -237,6 +238,46 @@ private Q_SLOTS:
         QCOMPARE(text(), opened + u'\n');
     }
 
+    void unchanged_file_keeps_its_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        // Written with the platform's line end where "\n" stands: LF here, CR LF on Windows.
+        const auto lines = [](QByteArray text) { return text.replace("\n", platform_line_end()); };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("a line end at the end") << lines("abc\n");
+        QTest::newRow("no line end at the end") << lines("abc\ndef");
+        QTest::newRow("blank lines at the end") << lines("abc\n\n\n");
+        QTest::newRow("CR LF line ends") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("a CR at the end") << QByteArray("x\r");
+        QTest::newRow("Chinese") << lines(
+            "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\n\xF0\x9F\x98\x80 \xE5\xAD\x97");
+        QByteArray large;
+        for (int line = 0; large.size() < 20 << 20; ++line)
+            large += "\xE8\xA1\x8C " + QByteArray::number(line) + " of a large file\n";
+        QTest::newRow("20 MB") << lines(large);
+    }
+
+    // Opened and saved through the real dialogs, nothing edited: the same bytes come back.
+    void unchanged_file_keeps_its_bytes()
+    {
+        QFETCH(QByteArray, file);
+        QVERIFY(write_bytes(path("in.txt"), file));
+        QVERIFY(open(path("in.txt")));
+        QVERIFY(save(path("out.txt")));
+        QVERIFY(read_bytes(path("out.txt")) == file);
+    }
+
+    // What was typed is saved, and nothing more.
+    void typed_text_is_saved_exactly()
+    {
+        editor->text_area->set_text(QString());
+        QTest::keyClicks(editor->text_area, QStringLiteral("typed"));
+        QTest::keyClick(editor->text_area, Qt::Key_Return);
+        QTest::keyClicks(editor->text_area, QStringLiteral("two"));
+        QVERIFY(save(path("typed.txt")));
+        QCOMPARE(read_bytes(path("typed.txt")), "typed" + platform_line_end() + "two");
+    }
+
     void editing_at_cr_lf_line_ends_keeps_them_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -247,21 +288,21 @@ private Q_SLOTS:
 
         QTest::newRow("End and typing, End and Delete")
             << file << QStringList{"Ctrl+Home", "End", "type:x", "Down", "End", "Delete"}
-            << QByteArray("abcx\r\ndefghi\r\n\n") << QByteArray("abcx\r\ndefghi\r\n\r\n");
+            << QByteArray("abcx\r\ndefghi\r\n") << QByteArray("abcx\r\ndefghi\r\n");
         QTest::newRow("Backspace at a line start")
             << file << QStringList{"Ctrl+Home", "Down", "Backspace"}
-            << QByteArray("abcdef\r\nghi\r\n\n") << QByteArray("abcdef\r\nghi\r\n\r\n");
+            << QByteArray("abcdef\r\nghi\r\n") << QByteArray("abcdef\r\nghi\r\n");
         QTest::newRow("Return at a line end and inside a line")
             << file
             << QStringList{"Ctrl+Home", "End", "Return", "type:x", "Ctrl+Home", "Right", "Return"}
-            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\n")
-            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n\r\n");
+            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n")
+            << QByteArray("a\r\nbc\r\nx\r\ndef\r\nghi\r\n");
         QTest::newRow("typing where open leaves the caret, before a last CR")
-            << QByteArray("abc\r\ndef\r") << QStringList{"type:x"} << QByteArray("abc\r\ndefx\r\n")
-            << QByteArray("abc\r\ndefx\r\n");
+            << QByteArray("abc\r\ndef\r") << QStringList{"type:x"} << QByteArray("abc\r\ndefx\r")
+            << QByteArray("abc\r\ndefx\r");
         QTest::newRow("Return in a line feed line beside CR LF lines")
             << QByteArray("a\nb\r\n") << QStringList{"Ctrl+Home", "End", "Return"}
-            << QByteArray("a\n\nb\r\n\n") << QByteArray("a\r\n\r\nb\r\n\r\n");
+            << QByteArray("a\n\nb\r\n") << QByteArray("a\r\n\r\nb\r\n");
     }
 
     // Opened, edited with real keys and saved through the real dialogs, a CR LF file keeps
@@ -292,14 +333,14 @@ private Q_SLOTS:
         QVERIFY(write_bytes(path("old.txt"), "old contents that are longer"));
         editor->text_area->set_text(QStringLiteral("new"));
         QVERIFY(save(path("old.txt")));
-        QCOMPARE(read_bytes(path("old.txt")), "new" + platform_line_end());
+        QCOMPARE(read_bytes(path("old.txt")), QByteArray("new"));
     }
 
     void save_adds_the_default_extension_to_a_bare_name()
     {
         editor->text_area->set_text(QStringLiteral("x"));
         QVERIFY(save(path("bare")));
-        QCOMPARE(read_bytes(path("bare.txt")), "x" + platform_line_end());
+        QCOMPARE(read_bytes(path("bare.txt")), QByteArray("x"));
         QVERIFY(!QFileInfo::exists(path("bare")));
     }
 
@@ -493,7 +534,7 @@ private Q_SLOTS:
         editor->text_area->set_text(QStringLiteral("new"));
         QVERIFY(save(path("link.txt")));
         QVERIFY(QFileInfo(path("link.txt")).isSymLink());
-        QCOMPARE(read_bytes(path("target.txt")), QByteArray("new\n"));
+        QCOMPARE(read_bytes(path("target.txt")), QByteArray("new"));
     }
 };
 

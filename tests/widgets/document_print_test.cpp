@@ -93,8 +93,8 @@ private Q_SLOTS:
 
         // Later edits do not reach an earlier print file.
         QCOMPARE(read_bytes(temporary_folder->filePath(first)),
-                 QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE9\xA1\xB5\nsecond line\n"));
-        QCOMPARE(read_bytes(temporary_folder->filePath(second)), QByteArray("\n"));
+                 QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE9\xA1\xB5\nsecond line"));
+        QCOMPARE(read_bytes(temporary_folder->filePath(second)), QByteArray());
         QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("\n"));
 
         QTRY_COMPARE_WITH_TIMEOUT(completed_jobs(), jobs_before + 2, 90000);
@@ -175,40 +175,43 @@ private Q_SLOTS:
         QVERIFY(read_bytes(temporary_folder->filePath(pdfs.first())).startsWith("%PDF"));
     }
 
-    void missing_lp_says_so_and_keeps_the_file()
+    void refused_print_says_why_and_leaves_no_file_data()
     {
-        QTemporaryDir empty_bin;
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(empty_bin.path()));
-        FailureBoxAnswer boxes;
-        editor->text_area->set_text(QStringLiteral("kept"));
-        editor->print_file();
-        qputenv("PATH", path);
-        QTRY_COMPARE(boxes.shown.size(), 1);
-        QCOMPARE(failure_box_mismatch(boxes.shown, main_window.get(), QStringLiteral("打印"),
-                                      QStringLiteral("没有可以打印文本文件的程序")),
-                 QString());
-        QCOMPARE(print_files().size(), 1);
-        QCOMPARE(read_bytes(temporary_folder->filePath(print_files().first())),
-                 QByteArray("kept\n"));
-        QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("kept\n"));
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no lp") << QStringLiteral("no lp")
+                               << QStringLiteral("无法打印：没有可以打印文本文件的程序。");
+        // lp's refusal arrives once it has ended, with its own words beside ours. The server
+        // stays stopped: this comes last.
+        QTest::newRow("print server stopped")
+            << QStringLiteral("server stopped")
+            << QStringLiteral("无法打印：打印系统拒绝了打印请求（");
     }
 
-    void stopped_server_says_so_and_keeps_the_file()
+    // The message names no temporary file (the user never chose one), and neither the print
+    // file nor its PDF stays behind: nothing will read them.
+    void refused_print_says_why_and_leaves_no_file()
     {
-        printer.stop();
+        QFETCH(QString, refusal);
+        QFETCH(QString, message);
+        QTemporaryDir empty_bin;
+        const QByteArray path = qgetenv("PATH");
+        if (refusal == QStringLiteral("no lp"))
+            qputenv("PATH", QFile::encodeName(empty_bin.path()));
+        else
+            printer.stop();
         FailureBoxAnswer boxes;
         editor->text_area->set_text(QStringLiteral("unprinted"));
         editor->print_file();
-        QCOMPARE(print_files().size(), 1);
-        QCOMPARE(read_bytes(temporary_folder->filePath(print_files().first())),
-                 QByteArray("unprinted\n"));
-        // lp's refusal arrives once it has ended, with its own words beside ours.
+        qputenv("PATH", path);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.shown.size(), 1, 30000);
-        QCOMPARE(failure_box_mismatch(boxes.shown, main_window.get(), QStringLiteral("打印"),
-                                      QStringLiteral("打印系统拒绝了打印请求（")),
-                 QString());
-        QCOMPARE(print_files().size(), 1);
+        QCOMPARE(
+            failure_box_mismatch(boxes.shown, main_window.get(), QStringLiteral("打印"), message),
+            QString());
+        QVERIFY2(boxes.shown.first().text.startsWith(message),
+                 qPrintable(boxes.shown.first().text));
+        QCOMPARE(QDir(temporary_folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
         QCOMPARE(editor->text_area->buffer().whole_text(), QStringLiteral("unprinted\n"));
     }
 };

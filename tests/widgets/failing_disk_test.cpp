@@ -198,8 +198,8 @@ private Q_SLOTS:
         QVERIFY(write_bytes(target, old));
         QVERIFY(fill_disk_leaving(target_folder, size - 3));
 
-        // The saved text is the typed characters and the terminating line feed.
-        area()->set_text(QString(size - 1, u'n'));
+        // The saved text is exactly the typed characters.
+        area()->set_text(QString(size, u'n'));
         QVERIFY(session->save(target));
         QCOMPARE(read_bytes(target), old);
         QCOMPARE(failure_box_mismatch(session->failures, session->main_window.get(),
@@ -230,11 +230,44 @@ private Q_SLOTS:
             UnprivilegedScope nobody;
             QVERIFY(session->save(target));
         }
-        QCOMPARE(read_bytes(target), QByteArray("shorter\n"));
+        QCOMPARE(read_bytes(target), QByteArray("shorter"));
         // The permissions of the current user (0x0F00) depend on who asks.
         QCOMPARE(QFileInfo(target).permissions() & ~QFile::Permissions(0x0F00), permissions);
         QCOMPARE(QDir(target_folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("old.txt")});
+    }
+
+    // Before a save writes over the old file in place, the old contents are copied into the
+    // temporary folder; where that is full, the save is refused and the old file kept.
+    void save_in_place_without_room_for_the_old_copy_is_refused()
+    {
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("target")));
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("temporary")));
+        const QString target_folder = path(QStringLiteral("target"));
+        const QString target = target_folder + QStringLiteral("/old.txt");
+        const QByteArray old = QByteArray("old contents kept byte for byte\n").repeated(4000);
+        QVERIFY(write_bytes(target, old));
+        QVERIFY(QFile::setPermissions(target, read_write));
+        QVERIFY(QFile::setPermissions(target_folder, closed_folder));
+        const QString tmpdir = path(QStringLiteral("temporary"));
+        MountedDisk disk(tmpdir, "size=64k,mode=0777");
+        if (!disk.mounted())
+            QSKIP("no file system of our own can be mounted here");
+        const QByteArray old_tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        fill_editor();
+        {
+            UnprivilegedScope nobody;
+            QVERIFY(session->save(target));
+        }
+        qputenv("TMPDIR", old_tmpdir);
+        verify_editor_unchanged();
+        QVERIFY(read_bytes(target) == old);
+        QCOMPARE(failure_box_mismatch(
+                     session->failures, session->main_window.get(), QStringLiteral("保存"),
+                     QStringLiteral("无法先在临时文件夹中留下旧内容的副本（磁盘已满）"), target),
+                 QString());
+        QCOMPARE(QDir(tmpdir).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void print_with_an_unusable_temporary_folder_data()
@@ -283,11 +316,11 @@ private Q_SLOTS:
         QCOMPARE(failure_box_mismatch(boxes.shown, session->main_window.get(),
                                       QStringLiteral("打印"), reason),
                  QString());
-        // A print file that the full disk cut short may stay behind; nothing else does.
-        if (temporary_folder == QStringLiteral("small disk")) {
-            for (const QFileInfo &left : QDir(tmpdir).entryInfoList(QDir::Files | QDir::Hidden))
-                QVERIFY(left.fileName().endsWith(QStringLiteral(".txt")));
-        }
+        // The message names no temporary file, and a failed print leaves none behind, not
+        // even one that the full disk cut short.
+        QVERIFY(boxes.shown.value(0).text.startsWith(QStringLiteral("无法打印：")));
+        if (QFileInfo(tmpdir).isDir())
+            QCOMPARE(QDir(tmpdir).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

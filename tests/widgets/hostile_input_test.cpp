@@ -1,4 +1,5 @@
 #include "document/document_format.h"
+#include "document/document_loading.h"
 #include "fonts/font_size.h"
 #include "support/document_test_support.h"
 #include "support/text_position_testing.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
 
         const QString saved = path(QStringLiteral("saved.txt"));
         QVERIFY(session->save(saved));
-        QCOMPARE(QFileInfo(saved).size(), size + 4);
+        QCOMPARE(QFileInfo(saved).size(), size + 3);
         QFile original(file);
         QFile copy(saved);
         QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
@@ -153,7 +154,7 @@ private Q_SLOTS:
             if (copy.read(expected.size()) != expected)
                 QFAIL("the saved file differs");
         }
-        QCOMPARE(copy.readAll(), QByteArray("end\n"));
+        QCOMPARE(copy.readAll(), QByteArray("end"));
     }
 
     void long_line_without_line_feeds()
@@ -228,14 +229,13 @@ private Q_SLOTS:
         QVERIFY(session->save(path(QStringLiteral("first.txt"))));
         const QByteArray first = read_bytes(path(QStringLiteral("first.txt")));
         QCOMPARE(first.count('\0'), nuls);
-        QCOMPARE(first, encode_document(opened, platform_line_ending()));
+        QCOMPARE(first, encode_document(opened.chopped(1), platform_line_ending()));
 
-        // From here on each round adds only the terminating line end.
+        // From here on the file comes back unchanged.
         QVERIFY(session->open(path(QStringLiteral("first.txt"))));
-        QCOMPARE(session->text(), opened + u'\n');
+        QCOMPARE(session->text(), opened);
         QVERIFY(session->save(path(QStringLiteral("second.txt"))));
-        QCOMPARE(read_bytes(path(QStringLiteral("second.txt"))),
-                 first + encode_document(u"\n", platform_line_ending()));
+        QCOMPARE(read_bytes(path(QStringLiteral("second.txt"))), first);
     }
 
     void file_changing_between_dialog_and_read_data()
@@ -282,6 +282,83 @@ private Q_SLOTS:
         } else {
             QCOMPARE(session->text(), text);
             QCOMPARE(area()->selection_ranges(), QList<TextRange>());
+        }
+    }
+
+    void file_written_while_read_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("text");  // null: refused, the text stays as it was
+        // Each read takes the file in pieces of 4 KiB, and the change is made after a piece.
+        QTest::newRow("start rewritten in every read")
+            << QStringLiteral("start always") << QString();
+        QTest::newRow("start rewritten once: the second read is whole")
+            << QStringLiteral("start once") << QStringLiteral("B").repeated(64 * 1024) + u'\n';
+        QTest::newRow("end rewritten ahead of the reader: one consistent read")
+            << QStringLiteral("end once")
+            << QStringLiteral("A").repeated(60 * 1024) + QStringLiteral("B").repeated(4 * 1024) +
+                   u'\n';
+        QTest::newRow("a log that grows while read opens as read")
+            << QStringLiteral("grow") << QStringLiteral("A").repeated(64 * 1024) + u'\n';
+        QTest::newRow("cut short while read: the second read is whole")
+            << QStringLiteral("cut") << QStringLiteral("A").repeated(1024) + u'\n';
+    }
+
+    // A file that another program writes while it is read never opens as a mix of its old and
+    // new bytes: it is read again, and refused with 文件在读取时被更改 if it changes again.
+    void file_written_while_read()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, text);
+        const QString file = path(QStringLiteral("written.txt"));
+        QVERIFY(write_bytes(file, QByteArray(64 * 1024, 'A')));
+        fill_editor();
+        int reads = 0;
+        qint64 previous = 0;
+        bool changed_in_this_read = false;
+        qint64 appended = 0;
+        const auto write_at = [&](qint64 at, const QByteArray &bytes) {
+            QFile writer(file);
+            return writer.open(QIODevice::ReadWrite) && writer.seek(at) &&
+                   writer.write(bytes) == bytes.size();
+        };
+        const auto act = [&](qint64 read, qint64) {
+            if (read < previous)
+                changed_in_this_read = false;  // a new read began
+            previous = read;
+            if (read >= 8 * 1024 && !changed_in_this_read) {  // once per read, early in it
+                changed_in_this_read = true;
+                ++reads;
+                if (change == QStringLiteral("start always") ||
+                    (change == QStringLiteral("start once") && reads == 1))
+                    write_at(0, QByteArray(64 * 1024, reads == 1 ? 'B' : 'C'));
+                else if (change == QStringLiteral("end once") && reads == 1)
+                    write_at(60 * 1024, QByteArray(4 * 1024, 'B'));
+                else if (change == QStringLiteral("cut") && reads == 1)
+                    QFile::resize(file, 1024);
+            }
+            if (change == QStringLiteral("grow") && appended < 16 * 1024) {
+                write_at(64 * 1024 + appended, QByteArray(1024, 'G'));
+                appended += 1024;
+            }
+            return true;
+        };
+        FileFailure failure;
+        const bool opened = load_document(*area(), file, &failure, act, 4 * 1024);
+        if (text.isNull()) {
+            QVERIFY(!opened);
+            QCOMPARE(failure_message(DocumentCommand::open, file, failure),
+                     QStringLiteral("无法打开“%1”：文件在读取时被更改。").arg(file));
+            verify_editor_unchanged();
+        } else if (change == QStringLiteral("grow")) {
+            // The bytes of one read: the old ones and what had been added by its end.
+            QVERIFY(opened);
+            const QString now = session->text();
+            QVERIFY(now.startsWith(text.chopped(1)));
+            QCOMPARE(now.mid(text.size() - 1).chopped(1), QString(now.size() - text.size(), u'G'));
+        } else {
+            QVERIFY(opened);
+            QVERIFY(session->text() == text);
         }
     }
 
@@ -336,7 +413,7 @@ private Q_SLOTS:
 
         const QString saved = QStringLiteral("-保存 'single' 名.txt");
         QVERIFY(session->save(path(saved)));
-        QCOMPARE(read_bytes(path(saved)), QByteArray("opened by name\n\n"));
+        QCOMPARE(read_bytes(path(saved)), QByteArray("opened by name\n"));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files, QDir::Name),
                  (QStringList{saved, name}));
 
@@ -363,8 +440,7 @@ private Q_SLOTS:
         QCOMPARE(text_files.size(), 1);
         QCOMPARE(pdfs.size(), 1);
         QCOMPARE(lp.arguments(), "--\n" + QFile::encodeName(printed.filePath(pdfs.first())) + '\n');
-        QCOMPARE(read_bytes(printed.filePath(text_files.first())),
-                 QByteArray("opened by name\n\n"));
+        QCOMPARE(read_bytes(printed.filePath(text_files.first())), QByteArray("opened by name\n"));
     }
 
     void long_find_term_data()

@@ -354,12 +354,14 @@ private:
         const QString path = folder->filePath(QStringLiteral("out %1.txt").arg(++files));
         QVERIFY(session->save(path));
         QCOMPARE(session->text(), saved);
+        // The file holds the text without the terminating line feed.
+        const QString written = saved.chopped(1);
         const QByteArray bytes = read_bytes(path);
-        QCOMPARE(bytes, encode_document(saved, platform_line_ending()));
-        QVERIFY(decode_document(bytes) == as_read_back(saved));
+        QCOMPARE(bytes, encode_document(written, platform_line_ending()));
+        QVERIFY(decode_document(bytes) == as_read_back(written));
         if (chance(50)) {
             QVERIFY(session->open(path));
-            QVERIFY(session->text() == as_read_back(saved) + u'\n');
+            QVERIFY(session->text() == as_read_back(written) + u'\n');
         }
     }
 
