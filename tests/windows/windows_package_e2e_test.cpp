@@ -32,6 +32,7 @@ private:
     QString window;
     std::unique_ptr<MainWindowView> view;
     QByteArray first_bytes;
+    QString print_folder;  // the temporary folder where the program writes the file to print
     // The prefix's user registry before the program first ran: its key names, and the
     // toolkit's keys with their values.
     QStringList keys_before;
@@ -162,9 +163,9 @@ private:
         auto *xclip = new QProcess(this);
         xclip->setProcessEnvironment(session->environment());
         xclip->setStandardOutputFile(QProcess::nullDevice());
-        xclip->start(QStringLiteral("xclip"), {QStringLiteral("-selection"),
-                                               QStringLiteral("clipboard"),
-                                               QStringLiteral("-loops"), QStringLiteral("1")});
+        xclip->start(QStringLiteral("xclip"),
+                     {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                      QStringLiteral("-loops"), QStringLiteral("1")});
         if (!xclip->waitForStarted(wait_ms))
             return false;
         xclip->write(text.toUtf8());
@@ -426,8 +427,8 @@ private Q_SLOTS:
     {
         const QImage image = session->grab_window(window);
         const int top = view->menu_bar_height();
-        qInfo("main window inside: %dx%d, menu bar %d pixels high", image.width(),
-              image.height(), top);
+        qInfo("main window inside: %dx%d, menu bar %d pixels high", image.width(), image.height(),
+              top);
         QCOMPARE(image.width(), inner_width);
         QCOMPARE(image.height() - top, inner_height);
         QCOMPARE(colour_name(image.pixel(inner_width - 2, top / 2)), QStringLiteral("#f0f0f0"));
@@ -440,8 +441,8 @@ private Q_SLOTS:
         const int border_right = inner_width - 7;
         for (int y = top; y < image.height(); ++y) {
             for (int x = 0; x < inner_width; ++x) {
-                const bool inside = x > border_left && x < border_right && y > border_top &&
-                                    y < border_bottom;
+                const bool inside =
+                    x > border_left && x < border_right && y > border_top && y < border_bottom;
                 const bool on_line = !inside && x >= border_left && x <= border_right &&
                                      y >= border_top && y <= border_bottom;
                 const QString expected =
@@ -495,8 +496,9 @@ private Q_SLOTS:
         answer_file_dialog(2, QStringLiteral("C:\\e2e\\first"));
         if (QTest::currentTestFailed())
             return;
-        // The dialog adds ".txt"; each line feed, the terminating one too, becomes CR LF.
-        const QByteArray expected("Hello, world\r\n文本编辑器\r\nend\r\n");
+        // The dialog adds ".txt"; each line feed becomes CR LF, and the terminating one, which
+        // nobody typed, is not written.
+        const QByteArray expected("Hello, world\r\n文本编辑器\r\nend");
         const QString path = drive_c(QStringLiteral("C:\\e2e\\first.txt"));
         const bool saved = wait_for_bytes(path, expected);
         qInfo("saved C:\\e2e\\first.txt: \"%s\"", shown(file_bytes(path)).constData());
@@ -504,31 +506,53 @@ private Q_SLOTS:
         first_bytes = expected;
     }
 
-    void reopened_file_saves_with_one_more_crlf()
+    void reopened_file_saves_unchanged_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF at the end") << QByteArray("one\r\n\xE4\xB8\xAD\xE6\x96\x87\r\n");
+        QTest::newRow("no line end at the end") << QByteArray("one\r\ntwo");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("a CR at the end") << QByteArray("x\r");
+        // Last, so that the text stays for the print below.
+        QTest::newRow("saved by the program") << QByteArray();
+    }
+
+    // Opened and saved unchanged through the real dialogs, a Windows file keeps its bytes.
+    void reopened_file_saves_unchanged()
+    {
+        QFETCH(QByteArray, bytes);
         QVERIFY(!first_bytes.isEmpty());
-        answer_file_dialog(1, QStringLiteral("C:\\e2e\\first.txt"));
+        QString opened = QStringLiteral("C:\\e2e\\first.txt");
+        if (QTest::currentDataTag() != QLatin1String("saved by the program")) {
+            opened = QStringLiteral("C:\\e2e\\given.txt");
+            QFile file(drive_c(opened));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        } else {
+            bytes = first_bytes;
+        }
+        answer_file_dialog(1, opened);
         if (QTest::currentTestFailed())
             return;
-        answer_file_dialog(2, QStringLiteral("C:\\e2e\\second.txt"));
+        const QString again = QStringLiteral("C:\\e2e\\again %1.txt").arg(QTest::currentDataTag());
+        QFile::remove(drive_c(again));
+        answer_file_dialog(2, again);
         if (QTest::currentTestFailed())
             return;
-        // The carriage returns read back stand before their line feeds and are written
-        // once; only the terminating line feed adds a CR LF.
-        const QString path = drive_c(QStringLiteral("C:\\e2e\\second.txt"));
-        const bool saved = wait_for_bytes(path, first_bytes + "\r\n");
-        qInfo("saved C:\\e2e\\second.txt: \"%s\"", shown(file_bytes(path)).constData());
-        QVERIFY2(saved, "the file saved again is not the first one plus CR LF");
+        const QString path = drive_c(again);
+        const bool saved = XSession::wait_until(
+            [&] { return QFileInfo::exists(path) && file_bytes(path) == bytes; }, wait_ms, 200);
+        qInfo("saved %s: \"%s\"", qPrintable(again), shown(file_bytes(path)).constData());
+        QVERIFY2(saved, "the file saved again differs from the one opened");
     }
 
     void print_hands_a_kept_temporary_file_to_the_print_verb()
     {
         QVERIFY(!first_bytes.isEmpty());
-        const QString record_path = drive_c(QStringLiteral("C:\\e2e\\print\\print_record_path.txt"));
+        const QString record_path =
+            drive_c(QStringLiteral("C:\\e2e\\print\\print_record_path.txt"));
         QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, 3, wait_ms), view->last_error());
-        QVERIFY2(XSession::wait_until([&] { return QFileInfo::exists(record_path); }, wait_ms,
-                                      200),
+        QVERIFY2(XSession::wait_until([&] { return QFileInfo::exists(record_path); }, wait_ms, 200),
                  "the print verb's stand-in was not started");
         QTest::qWait(500);
         const QString given = QString::fromUtf8(file_bytes(record_path));
@@ -540,11 +564,43 @@ private Q_SLOTS:
                      given.endsWith(QStringLiteral(".txt")) &&
                      given.contains(QStringLiteral("\\Temp\\")),
                  "the stand-in was not given a .txt file in the temporary folder");
-        QCOMPARE(printed, first_bytes + "\r\n");
+        QCOMPARE(printed, first_bytes);
         // The program keeps the temporary file for the printing application.
         QTest::qWait(1000);
         QCOMPARE(file_bytes(drive_c(given)), printed);
         qInfo("temporary print file kept: %s", qPrintable(given));
+        print_folder = QFileInfo(drive_c(given)).path();
+    }
+
+    // With no program registered to print text files, the box names no temporary file, and
+    // the file written for the print is removed.
+    void print_without_a_print_verb_says_so_and_leaves_no_file()
+    {
+        QVERIFY(!print_folder.isEmpty());
+        QVERIFY(run_wine({QStringLiteral("reg"), QStringLiteral("delete"),
+                          QStringLiteral("HKCR\\txtfile\\shell\\print"), QStringLiteral("/f")}));
+        const QStringList before = QDir(print_folder).entryList(QDir::Files);
+        QVERIFY2(activate_main_window(), session->last_error());
+        QVERIFY2(view->choose(0, 3, wait_ms), view->last_error());
+        QString box;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         box = session->find_windows(QStringLiteral("^打印$")).value(0);
+                         return !box.isEmpty();
+                     },
+                     wait_ms, 200),
+                 "no box titled 打印");
+        QVERIFY(session->activate(box));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        const QString said = session->clipboard_text(wait_ms / 4, QStringLiteral("无法打印"));
+        qInfo("refused print says: %s", qPrintable(said.simplified()));
+        QVERIFY2(said.contains(QStringLiteral("无法打印：没有可以打印文本文件的程序。")),
+                 qPrintable(said));
+        QVERIFY(session->key(QStringLiteral("Return")));
+        QVERIFY(XSession::wait_until(
+            [&] { return session->find_windows(QStringLiteral("^打印$")).isEmpty(); }, wait_ms,
+            200));
+        QCOMPARE(QDir(print_folder).entryList(QDir::Files), before);
     }
 
     // 259 characters, the most that Wine's own open and save dialog takes: it copies the
