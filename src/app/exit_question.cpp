@@ -14,6 +14,8 @@ ExitQuestion::ExitQuestion(QMainWindow *main_window, std::function<bool()> has_t
     // unsaved and unmentioned.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &manager) { answer_session_end(manager); });
+    // Windows ends an agreed session by quitting the toolkit, which then closes every window.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 }
 
 bool ExitQuestion::confirmed()
@@ -42,8 +44,9 @@ bool ExitQuestion::eventFilter(QObject *watched, QEvent *event)
 bool ExitQuestion::close_allowed()
 {
     // An empty editor has nothing to lose and closes at once; a second close while the
-    // question is shown adds no second question.
-    if (!has_text_())
+    // question is shown adds no second question; once the end of the session was agreed to,
+    // the toolkit's closing of every window as it quits asks nothing more.
+    if (!has_text_() || quitting_)
         return !asking_;
     return confirmed();
 }

@@ -31,4 +31,5 @@ private:
     QMainWindow *main_window_;
     std::function<bool()> has_text_;
     bool asking_ = false;
+    bool quitting_ = false;
 };

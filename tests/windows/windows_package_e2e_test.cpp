@@ -707,6 +707,40 @@ private Q_SLOTS:
         QCOMPARE(selected, QStringLiteral("编辑器"));
     }
 
+    // Windows asks each program before a log-off or shut-down ends the session (Wine's
+    // "wineboot --end-session" asks the same way). With text, the program asks the question
+    // of 退出, and 取消 keeps the session, the program and its text.
+    void session_end_with_text_asks_first()
+    {
+        QVERIFY2(activate_main_window(), session->last_error());
+        QVERIFY(session->key(QStringLiteral("ctrl+End")));
+        QVERIFY(session->type_text(QStringLiteral(" kept")));
+        QProcess wineboot;
+        wineboot.setProcessEnvironment(session->environment());
+        wineboot.setStandardOutputFile(QProcess::nullDevice());
+        wineboot.start(QStringLiteral("wineboot"), {QStringLiteral("--end-session")});
+        QVERIFY(wineboot.waitForStarted(wait_ms));
+        QString question;
+        QVERIFY2(XSession::wait_until(
+                     [&] {
+                         question = session->find_windows(QStringLiteral("^退出$")).value(0);
+                         return !question.isEmpty();
+                     },
+                     wait_ms, 250),
+                 "the end of the session asked nothing");
+        QVERIFY2(session->activate(question), session->last_error());
+        QVERIFY(session->key(QStringLiteral("Escape")));
+        QVERIFY(wineboot.waitForFinished(wait_ms));
+        qInfo("wineboot --end-session ended with %d after 取消", wineboot.exitCode());
+        QVERIFY2(wineboot.exitCode() != 0, "the session ended all the same");
+        QVERIFY(session->editor_running());
+        QVERIFY2(activate_main_window(), session->last_error());
+        QVERIFY(session->key(QStringLiteral("ctrl+shift+Home")));
+        QVERIFY(session->key(QStringLiteral("ctrl+c")));
+        const QString text = session->clipboard_text(wait_ms / 4, QStringLiteral(" kept"));
+        QVERIFY2(text.endsWith(QStringLiteral(" kept")), qPrintable(text));
+    }
+
     void exit_with_ok_ends_with_status_zero()
     {
         QVERIFY2(activate_main_window(), session->last_error());
