@@ -83,13 +83,12 @@ std::optional<QByteArray> read_document_file(const QString &path)
 
 namespace {
 
-// Ends a save in place: the copy of the old contents goes once the new bytes are on the disk,
-// and stays when they may not be, so that the old bytes are still somewhere.
-bool finish_in_place(bool written, const std::optional<QString> &old_copy)
+// The copy of the old contents goes once the new bytes are on the disk, or once it is certain
+// that nothing was written over; after a failure part-way it stays, holding the old bytes.
+void remove_old_copy(const std::optional<QString> &old_copy)
 {
-    if (written && old_copy)
+    if (old_copy)
         QFile::remove(*old_copy);
-    return written;
 }
 
 }  // namespace
@@ -130,7 +129,7 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
     if (!bytes.isEmpty()) {
         // posix_fallocate returns its error instead of setting errno.
         if (const int error = ::posix_fallocate(file.get(), 0, off_t(bytes.size())); error != 0) {
-            finish_in_place(true, old_copy);  // nothing written: the old file is whole
+            remove_old_copy(old_copy);  // nothing written: the old file is whole
             return refuse(FileFailure::from(system_error(error)));
         }
     }
@@ -144,7 +143,8 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
     // A file system may report a lost write only when the data reaches the disk.
     if (::ftruncate(file.get(), off_t(bytes.size())) != 0 || ::fdatasync(file.get()) != 0)
         return refuse(FileFailure::last_system_error());
-    return finish_in_place(true, old_copy);
+    remove_old_copy(old_copy);
+    return true;
 }
 
 }  // namespace
@@ -173,14 +173,15 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
     // byte of the old contents is written over.
     if (bytes.size() > file.size() && !file.resize(bytes.size())) {
         const FileFailure why = failure_of(file);
-        file.resize(QFileInfo(*old_copy).size());
-        finish_in_place(true, old_copy);
+        if (file.resize(QFileInfo(*old_copy).size()))
+            remove_old_copy(old_copy);
         return refuse(why);
     }
     if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) ||
         !flush_to_disk(file))
         return refuse(failure_of(file));
-    return finish_in_place(true, old_copy);
+    remove_old_copy(old_copy);
+    return true;
 }
 
 }  // namespace
