@@ -1,6 +1,7 @@
 #include "text/view/text_area.h"
 
 #include "text/buffer/line_ends.h"
+#include "text/buffer/text_snapshot.h"
 #include "text/view/clipboard_text.h"
 
 #include "text/buffer/text_motion.h"
@@ -124,15 +125,7 @@ void TextArea::clear_selection()
 
 QString TextArea::selected_text() const
 {
-    QString text;
-    bool first = true;
-    for (const TextRange &range : d->selection.ranges()) {
-        if (!first)
-            text.append(QLatin1Char('\n'));
-        text.append(d->buffer.text(range));
-        first = false;
-    }
-    return text;
+    return TextSnapshot(d->buffer, d->selection.ranges()).joined_text();
 }
 
 void TextArea::set_highlight_color(const QColor &color)

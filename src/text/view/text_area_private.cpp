@@ -4,6 +4,7 @@
 
 #include "text/buffer/line_ends.h"
 #include "text/buffer/text_motion.h"
+#include "text/buffer/text_snapshot.h"
 #include "text/view/text_area_accessible.h"
 
 #include <QAccessible>
@@ -235,6 +236,11 @@ void TextArea::Private::update_primary_selection_later()
 void TextArea::Private::update_primary_selection()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && !selection.is_empty())
-        put_on_clipboard(q->selected_text(), QClipboard::Selection);
+    if (clipboard->supportsSelection() && !selection.is_empty()) {
+        put_on_clipboard_when_asked(
+            [snapshot = TextSnapshot(buffer, selection.ranges())] {
+                return snapshot.joined_text();
+            },
+            QClipboard::Selection);
+    }
 }
