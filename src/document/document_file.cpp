@@ -163,6 +163,9 @@ bool write_in_place(const QString &path, const QByteArray &bytes, FileFailure &f
     if (!QFileInfo(path).isFile())
         return refuse(QFileInfo::exists(path) ? FileFailure{FailureReason::not_a_file, {}}
                                               : FileFailure{FailureReason::not_found, {}});
+    // A read-only file is refused as Windows refuses it, whoever asks.
+    if (const std::optional<FileFailure> refusal = visible_refusal(path))
+        return refuse(*refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return refuse(failure_of(file));

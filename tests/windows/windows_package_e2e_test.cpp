@@ -623,9 +623,9 @@ private Q_SLOTS:
         answer_file_dialog(2, saved);
         if (QTest::currentTestFailed())
             return;
-        const bool same = wait_for_bytes(drive_c(saved), bytes + "\r\n");
+        const bool same = wait_for_bytes(drive_c(saved), bytes);
         qInfo("saved %s: \"%s\"", qPrintable(saved), shown(file_bytes(drive_c(saved))).constData());
-        QVERIFY2(same, "the file saved at the long path is not the opened one plus CR LF");
+        QVERIFY2(same, "the file saved at the long path is not the opened one");
         QCOMPARE(QDir(QFileInfo(drive_c(saved)).path()).entryList(QDir::Files),
                  (QStringList{QFileInfo(drive_c(opened)).fileName(),
                               QFileInfo(drive_c(saved)).fileName()}));
