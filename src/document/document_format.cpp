@@ -1,8 +1,11 @@
 #include "document/document_format.h"
 
+#include "document/ill_formed_bytes.h"
 #include "document/utf8_decoder.h"
+#include "text/buffer/code_points.h"
 #include "text/buffer/text_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,6 +67,47 @@ char *append_utf8(char *out, QStringView text, LineEnding line_ending)
     return out;
 }
 
+// Writes a line that holds U+FFFDs kept from the file: each entry on the line, from next
+// on, writes its bytes in place of its U+FFFDs, and next moves past them. The check that the
+// characters are still U+FFFD is cheap; the entries follow every edit, so it always holds.
+// No U+FFFD stands for more than three bytes, its own length in UTF-8, so the room suffices.
+char *append_line_with_kept_bytes(char *out, const TextBuffer &buffer, int line,
+                                  const IllFormedBytes &ill_formed, size_t &next,
+                                  LineEnding line_ending)
+{
+    const std::vector<IllFormedBytes::Entry> &entries = ill_formed.entries();
+    const QStringView text = buffer.line_text(line);
+    const bool surrogates = buffer.line_has_surrogates(line);
+    qsizetype written = 0;  // UTF-16 index up to which the line is written
+    int written_column = 0;
+    for (; next < entries.size() && entries[next].start.line == line; ++next) {
+        const IllFormedBytes::Entry &entry = entries[next];
+        if (entry.start.column < written_column)
+            continue;
+        const qsizetype from =
+            surrogates ? written + utf16_index_of_column(text.mid(written),
+                                                         entry.start.column - written_column)
+                       : entry.start.column;
+        if (from + entry.count > text.size())
+            continue;
+        out = append_utf8(out, text.mid(written, from - written), line_ending);
+        const QStringView replaced = text.mid(from, entry.count);
+        const bool still_there = std::all_of(replaced.begin(), replaced.end(), [](QChar c) {
+            return c == QChar::ReplacementCharacter;
+        });
+        const QByteArrayView bytes = ill_formed.bytes(entry);
+        if (still_there && bytes.size() <= 3 * qsizetype(entry.count)) {
+            std::memcpy(out, bytes.data(), size_t(bytes.size()));
+            out += bytes.size();
+        } else {
+            out = append_utf8(out, replaced, line_ending);
+        }
+        written = from + entry.count;
+        written_column = entry.start.column + entry.count;
+    }
+    return append_utf8(out, text.mid(written), line_ending);
+}
+
 }  // namespace
 
 LineEnding platform_line_ending()
@@ -92,16 +136,24 @@ QByteArray encode_document(QStringView text, LineEnding line_ending)
     return bytes;
 }
 
-QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending)
+QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending,
+                           const IllFormedBytes *ill_formed)
 {
     qsizetype units = 0;
     for (int line = 1; line <= buffer.line_count(); ++line)
         units += buffer.line_text(line).size() + 1;
     QByteArray bytes(utf8_capacity(units, line_ending), Qt::Uninitialized);
     char *out = bytes.data();
+    const size_t kept = ill_formed != nullptr ? ill_formed->entries().size() : 0;
+    size_t next = 0;  // the first entry not yet written
     for (int line = 1; line <= buffer.line_count(); ++line) {
         const QString &text = buffer.line_text(line);
-        out = append_utf8(out, text, line_ending);
+        while (next < kept && ill_formed->entries()[next].start.line < line)
+            ++next;  // cannot be, as the entries follow the text; written as they stand
+        if (next < kept && ill_formed->entries()[next].start.line == line)
+            out = append_line_with_kept_bytes(out, buffer, line, *ill_formed, next, line_ending);
+        else
+            out = append_utf8(out, text, line_ending);
         if (line == buffer.line_count())
             break;
         if (line_ending == LineEnding::crlf && !text.endsWith(QLatin1Char('\r')))

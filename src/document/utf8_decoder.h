@@ -2,6 +2,8 @@
 
 #include "text/buffer/shared_lines.h"
 
+class IllFormedRuns;
+
 #include <QByteArrayView>
 
 #include <memory>
@@ -17,7 +19,9 @@ struct UConverter;
 class Utf8Decoder
 {
 public:
-    Utf8Decoder();
+    // ill_formed, if given, receives each run of U+FFFDs that came from ill-formed bytes,
+    // with those bytes; well-formed input adds nothing to it and costs nothing more.
+    explicit Utf8Decoder(IllFormedRuns *ill_formed = nullptr);
     ~Utf8Decoder();
     Utf8Decoder(const Utf8Decoder &) = delete;
     Utf8Decoder &operator=(const Utf8Decoder &) = delete;
@@ -31,6 +35,10 @@ public:
     // that the text need not be searched for them again.
     TextShape shape() const { return shape_; }
 
+    // The length of the maximal subpart that starts bytes (not empty): the bytes that become
+    // one U+FFFD when the sequence there is ill-formed, or the whole sequence when it is not.
+    static qsizetype sequence_length(QByteArrayView bytes);
+
 private:
     const char *decode_ill_formed(const char *from, const char *end, char16_t *&out);
 
@@ -38,6 +46,11 @@ private:
     {
         void operator()(UConverter *converter) const;
     };
+    void keep_ill_formed(qint64 offset, QStringView written, QByteArrayView bytes);
+
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     TextShape shape_;
+    IllFormedRuns *ill_formed_;
+    // UTF-16 units written by the calls before this one.
+    qint64 units_written_ = 0;
 };
