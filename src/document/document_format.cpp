@@ -67,10 +67,38 @@ char *append_utf8(char *out, QStringView text, LineEnding line_ending)
     return out;
 }
 
-// Writes a line that holds U+FFFDs kept from the file: each entry on the line, from next
-// on, writes its bytes in place of its U+FFFDs, and next moves past them. The check that the
-// characters are still U+FFFD is cheap; the entries follow every edit, so it always holds.
-// No U+FFFD stands for more than three bytes, its own length in UTF-8, so the room suffices.
+// Whether bytes are still what the stretch of text came from: each character the bytes
+// that decoding them alone gives it, a U+FFFD a maximal subpart of an ill-formed sequence
+// (or EF BF BD), any other character its own UTF-8. The entries follow every edit, so this
+// always holds; it costs about as much as writing the stretch.
+bool came_from(QStringView stretch, QByteArrayView bytes)
+{
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < stretch.size();) {
+        if (at == bytes.size())
+            return false;
+        const qsizetype length = Utf8Decoder::sequence_length(bytes.sliced(at));
+        const qsizetype next = next_code_point(stretch, i);
+        if (stretch[i] == QChar::ReplacementCharacter) {
+            if (length > 3)
+                return false;
+        } else {
+            char own[4];
+            const char *const own_end =
+                append_utf8(own, stretch.sliced(i, next - i), LineEnding::lf);
+            if (bytes.sliced(at, length) != QByteArrayView(own, own_end))
+                return false;
+        }
+        at += length;
+        i = next;
+    }
+    return at == bytes.size();
+}
+
+// Writes a line that holds stretches kept from the file: each entry on the line, from next
+// on, writes its bytes in place of its characters, and next moves past them. No character
+// stands for more bytes than its own UTF-8 takes (a U+FFFD for at most three), so the room
+// suffices.
 char *append_line_with_kept_bytes(char *out, const TextBuffer &buffer, int line,
                                   const IllFormedBytes &ill_formed, size_t &next,
                                   LineEnding line_ending)
@@ -85,27 +113,27 @@ char *append_line_with_kept_bytes(char *out, const TextBuffer &buffer, int line,
         if (entry.start.column < written_column)
             continue;
         const qsizetype from =
-            surrogates ? written + utf16_index_of_column(text.mid(written),
+            surrogates ? written + utf16_index_of_column(text.sliced(written),
                                                          entry.start.column - written_column)
-                       : entry.start.column;
-        if (from + entry.count > text.size())
-            continue;
-        out = append_utf8(out, text.mid(written, from - written), line_ending);
-        const QStringView replaced = text.mid(from, entry.count);
-        const bool still_there = std::all_of(replaced.begin(), replaced.end(), [](QChar c) {
-            return c == QChar::ReplacementCharacter;
-        });
+                       : qsizetype(entry.start.column);
+        if (from > text.size())
+            break;
+        const qsizetype to = surrogates
+                                 ? from + utf16_index_of_column(text.sliced(from), entry.count)
+                                 : std::min(from + entry.count, text.size());
+        out = append_utf8(out, text.sliced(written, from - written), line_ending);
+        const QStringView stretch = text.sliced(from, to - from);
         const QByteArrayView bytes = ill_formed.bytes(entry);
-        if (still_there && bytes.size() <= 3 * qsizetype(entry.count)) {
+        if (came_from(stretch, bytes)) {
             std::memcpy(out, bytes.data(), size_t(bytes.size()));
             out += bytes.size();
         } else {
-            out = append_utf8(out, replaced, line_ending);
+            out = append_utf8(out, stretch, line_ending);
         }
-        written = from + entry.count;
+        written = to;
         written_column = entry.start.column + entry.count;
     }
-    return append_utf8(out, text.mid(written), line_ending);
+    return append_utf8(out, text.sliced(written), line_ending);
 }
 
 }  // namespace

@@ -38,13 +38,15 @@ IllFormedBytes::IllFormedBytes(IllFormedRuns runs, const TextBuffer &buffer) : b
         if (index < known_index || index + run.count > text.size())
             break;  // not the text the runs were decoded into
         int column = int(index);
+        int count = run.count;
         if (buffer.line_has_surrogates(line)) {
-            column = known_column +
-                     code_point_count(QStringView(text).mid(known_index, index - known_index));
+            const QStringView units(text);
+            column = known_column + code_point_count(units.mid(known_index, index - known_index));
+            count = code_point_count(units.mid(index, run.count));
             known_index = qsizetype(index);
             known_column = column;
         }
-        entries_.push_back({{line, column}, run.count, run.length, byte_offset});
+        entries_.push_back({{line, column}, count, run.length, byte_offset});
         byte_offset += run.length;
     }
 }
@@ -53,7 +55,7 @@ void IllFormedBytes::apply(const TextEdit &edit)
 {
     if (entries_.empty())
         return;
-    // The entries in [first, after) hold deleted U+FFFDs or the place of the insertion
+    // The entries in [first, after) hold deleted characters or the place of the insertion
     // strictly inside; those from after on lie wholly after the deleted text.
     const auto first = std::partition_point(
         entries_.begin(), entries_.end(), [&](const Entry &e) { return end_of(e) <= edit.start; });
@@ -99,8 +101,8 @@ IllFormedBytes::Entry IllFormedBytes::part(const Entry &entry, int skip, int cou
 
 qsizetype IllFormedBytes::length_of_first(const Entry &entry, int count) const
 {
-    // Each U+FFFD stands for one maximal subpart, and where those end depends on the bytes
-    // alone: decoding them again finds the same parts.
+    // Where each character's bytes end depends on the bytes alone: decoding them again finds
+    // the same sequences and maximal subparts.
     const QByteArrayView all = bytes(entry);
     qsizetype at = 0;
     for (int k = 0; k < count && at < all.size(); ++k)

@@ -11,18 +11,21 @@
 class TextBuffer;
 
 // The bytes that the U+FFFDs of an opened file stand for, so that a save writes them back
-// instead of EF BF BD. Each entry is a run of U+FFFDs on one line that came from
-// consecutive ill-formed bytes; a run never holds a line feed, which is well-formed. The
-// entries follow the text through every edit as ranges do: an edit drops the U+FFFDs it
-// deletes with their bytes, and text inserted inside a run splits it, so that a U+FFFD the
-// user typed or pasted is never one of them. A valid UTF-8 file has no entry at all.
+// instead of EF BF BD. Each entry is a stretch of one line that came from the file: U+FFFDs
+// of ill-formed bytes, with the short well-formed gaps between them, and the file's bytes of
+// the whole stretch. A stretch never holds a line feed. The entries follow the text through
+// every edit as ranges do: an edit drops the characters it deletes with their bytes, and
+// text inserted inside a stretch splits it, so that a U+FFFD the user typed or pasted is
+// never one of them. Each character of a stretch stands for the bytes that decoding them
+// alone gives it (a maximal subpart for a U+FFFD, the whole sequence for any other), which
+// is how a stretch is split. A valid UTF-8 file has no entry at all.
 class IllFormedBytes
 {
 public:
     struct Entry
     {
         TextPosition start;
-        int count = 0;      // U+FFFDs, so the entry ends at start.column + count
+        int count = 0;      // characters, so the entry ends at start.column + count
         int length = 0;     // bytes
         qint64 offset = 0;  // where the bytes start in the shared array
     };
@@ -43,9 +46,9 @@ public:
     void apply(const TextEdit &edit);
 
 private:
-    // The count U+FFFDs of entry after its first skip, now at start.
+    // The count characters of entry after its first skip, now at start.
     Entry part(const Entry &entry, int skip, int count, TextPosition start) const;
-    // How many bytes the first count U+FFFDs of entry stand for.
+    // How many bytes the first count characters of entry stand for.
     qsizetype length_of_first(const Entry &entry, int count) const;
 
     std::vector<Entry> entries_;

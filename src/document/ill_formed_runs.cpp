@@ -4,8 +4,8 @@
 
 void IllFormedRuns::add(qint64 offset, int count, QByteArrayView bytes)
 {
-    // A U+FFFD right after the last run means no other character came between, so no byte
-    // did either: the bytes follow on in the file too.
+    // A run right after the last one in the text means no other character came between, so
+    // no byte did either: the bytes follow on in the file too.
     if (!runs_.empty()) {
         Run &last = runs_.back();
         if (last.offset + last.count == offset && qint64(last.count) + count <= INT_MAX &&

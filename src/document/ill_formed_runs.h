@@ -6,9 +6,10 @@
 #include <vector>
 
 // What a decoder keeps of the ill-formed bytes it met, so that they can be written back: for
-// each run of U+FFFDs that came from consecutive ill-formed bytes, where the run starts in
-// the decoded text (in UTF-16 units), how many U+FFFDs it holds and how many bytes they stand
-// for. The bytes of all runs lie one after another in one array, in the order of the runs.
+// each run of the decoded text that holds U+FFFDs from ill-formed bytes (with the short
+// well-formed gaps between them on the same line), where it starts and how many UTF-16
+// units it covers, and how many bytes of the file it came from. The bytes of all runs lie
+// one after another in one array, in the order of the runs.
 class IllFormedRuns
 {
 public:
@@ -19,7 +20,7 @@ public:
         int length = 0;
     };
 
-    // Adds count U+FFFDs at offset that stand for bytes; a run that continues the last one
+    // Adds count units at offset that came from bytes; a run that continues the last one
     // joins it, as long as its counts fit an int.
     void add(qint64 offset, int count, QByteArrayView bytes);
 

@@ -138,6 +138,9 @@ char16_t *Utf8Decoder::decode(QByteArrayView bytes, char16_t *out)
     const Byte *p = reinterpret_cast<const Byte *>(bytes.data());
     const Byte *const end = p + bytes.size();
     char16_t *const begin = out;
+    // Where the last run kept from these bytes ends, in the bytes and in the text.
+    const Byte *kept_end = nullptr;
+    char16_t *kept_end_out = nullptr;
     for (;;) {
         p = decode_well_formed(p, end, out, shape_.line_feeds, shape_.has_surrogates);
         if (p == end) {
@@ -148,9 +151,19 @@ char16_t *Utf8Decoder::decode(QByteArrayView bytes, char16_t *out)
         const Byte *const ill_formed = p;
         p = reinterpret_cast<const Byte *>(decode_ill_formed(
             reinterpret_cast<const char *>(p), reinterpret_cast<const char *>(end), out));
-        if (ill_formed_ != nullptr)
-            keep_ill_formed(units_written_ + (from - begin), QStringView(from, out),
-                            QByteArrayView(ill_formed, p));
+        if (ill_formed_ != nullptr) {
+            if (!all_replaced(QStringView(from, out))) {
+                kept_end = nullptr;
+            } else {
+                const bool joined = kept_end != nullptr && joins_runs(kept_end, ill_formed);
+                const Byte *const first = joined ? kept_end : ill_formed;
+                char16_t *const first_out = joined ? kept_end_out : from;
+                keep(units_written_ + (first_out - begin), out - first_out,
+                     QByteArrayView(first, p));
+                kept_end = p;
+                kept_end_out = out;
+            }
+        }
         // Only U+FFFD comes from an ill-formed sequence and the continuation bytes after
         // it, but the shape must hold whatever the fallback wrote.
         const TextShape written = shape_of(QStringView(from, out));
@@ -159,14 +172,30 @@ char16_t *Utf8Decoder::decode(QByteArrayView bytes, char16_t *out)
     }
 }
 
-// Keeps the bytes of an ill-formed sequence and the continuation bytes after it, which ICU
-// turned into U+FFFDs alone. Qt's fallback may keep characters, and then nothing is kept.
-void Utf8Decoder::keep_ill_formed(qint64 offset, QStringView written, QByteArrayView bytes)
+// ICU turns an ill-formed sequence and the continuation bytes after it into U+FFFDs alone;
+// Qt's fallback may keep characters, and then nothing is kept.
+bool Utf8Decoder::all_replaced(QStringView written)
 {
-    const bool replaced = std::all_of(written.begin(), written.end(),
-                                      [](QChar c) { return c == QChar::ReplacementCharacter; });
-    if (replaced && !written.isEmpty() && bytes.size() <= INT_MAX)
-        ill_formed_->add(offset, int(written.size()), bytes);
+    return !written.isEmpty() && std::all_of(written.begin(), written.end(), [](QChar c) {
+        return c == QChar::ReplacementCharacter;
+    });
+}
+
+// Text that is not UTF-8 mixes ill-formed bytes with bytes that happen to be well-formed (in
+// GBK, a lead byte C2..DF before a trail byte 80..BF, and ASCII), so a run is taken on
+// across a short well-formed gap on the same line: the gap's bytes cost less than the
+// record of a run of its own (about 40 bytes), and GBK text then keeps about one run a line
+// instead of one for every few characters.
+bool Utf8Decoder::joins_runs(const unsigned char *gap, const unsigned char *gap_end)
+{
+    constexpr qsizetype longest_gap = 32;
+    return gap_end - gap <= longest_gap && std::memchr(gap, '\n', size_t(gap_end - gap)) == nullptr;
+}
+
+void Utf8Decoder::keep(qint64 offset, qsizetype units, QByteArrayView bytes)
+{
+    if (units <= INT_MAX && bytes.size() <= INT_MAX)
+        ill_formed_->add(offset, int(units), bytes);
 }
 
 qsizetype Utf8Decoder::sequence_length(QByteArrayView bytes)

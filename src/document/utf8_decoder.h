@@ -19,8 +19,8 @@ struct UConverter;
 class Utf8Decoder
 {
 public:
-    // ill_formed, if given, receives each run of U+FFFDs that came from ill-formed bytes,
-    // with those bytes; well-formed input adds nothing to it and costs nothing more.
+    // ill_formed, if given, receives each run of text that holds U+FFFDs from ill-formed
+    // bytes, with its bytes; well-formed input adds nothing to it and costs nothing more.
     explicit Utf8Decoder(IllFormedRuns *ill_formed = nullptr);
     ~Utf8Decoder();
     Utf8Decoder(const Utf8Decoder &) = delete;
@@ -46,7 +46,9 @@ private:
     {
         void operator()(UConverter *converter) const;
     };
-    void keep_ill_formed(qint64 offset, QStringView written, QByteArrayView bytes);
+    static bool all_replaced(QStringView written);
+    static bool joins_runs(const unsigned char *gap, const unsigned char *gap_end);
+    void keep(qint64 offset, qsizetype units, QByteArrayView bytes);
 
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     TextShape shape_;

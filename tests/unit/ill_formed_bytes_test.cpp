@@ -113,6 +113,12 @@ private Q_SLOTS:
             << QByteArray("\xC0\x80"
                           "a\xE4\xB8"
                           "b\xF0\x9F\x98");
+        QTest::newRow("well-formed characters deleted and typed between U+FFFDs of one run")
+            << QByteArray("\xFF"
+                          "a\xC3\xA9\xFE\xF0\x9F\x98\x80\xFD")
+            << Changes{remove({1, 1}, {1, 2}), insert({1, 3}, QStringLiteral("x"))}
+            << QByteArray("\xFF\xC3\xA9\xFE"
+                          "x\xF0\x9F\x98\x80\xFD");
         QTest::newRow("lines joined between runs")
             << QByteArray("\xD6\xD0\n\xCE\xC4") << Changes{remove({1, 2}, {2, 0})} << zhongwen;
         QTest::newRow("deleted from inside one run to inside the next line's")
@@ -168,18 +174,25 @@ private Q_SLOTS:
     }
 
     // A run of ill-formed bytes is one entry, whatever the number of its U+FFFDs, also where
-    // a piece of the reading ends inside it.
-    void a_run_is_one_entry()
+    // a piece of the reading ends inside it, and so is a run with short well-formed gaps on
+    // one line, as GBK text has; a long gap or a line end starts a new entry.
+    void runs_and_short_gaps_are_one_entry()
     {
-        const QByteArray file = "a" + zhongwen.repeated(100) + "b\xFF\n\xFE";
+        const QByteArray gap(32, 'g');
+        const QByteArray file =
+            "a" + zhongwen.repeated(100) + "b\xFF" + gap + "\xFE" + gap + "g\xFD\n\xFC";
         IllFormedRuns runs;
         TextBuffer buffer;
-        buffer.set_text(decoded(file, 16, runs));
+        // A piece ends inside the U+FFFDs of 中文; the gaps lie inside the next piece.
+        buffer.set_text(decoded(file, 256, runs));
         const IllFormedBytes kept(std::move(runs), buffer);
         QCOMPARE(kept.entries().size(), size_t(3));
         QCOMPARE(kept.entries()[0].start, (TextPosition{1, 1}));
-        QCOMPARE(kept.entries()[0].count, 400);
-        QCOMPARE(kept.bytes(kept.entries()[0]).toByteArray(), zhongwen.repeated(100));
+        QCOMPARE(kept.entries()[0].count, 400 + 1 + 1 + 32 + 1);
+        QCOMPARE(kept.bytes(kept.entries()[0]).toByteArray(),
+                 zhongwen.repeated(100) + "b\xFF" + gap + "\xFE");
+        QCOMPARE(kept.entries()[1].start, (TextPosition{1, 1 + 435 + 33}));
+        QCOMPARE(kept.bytes(kept.entries()[1]).toByteArray(), QByteArray("\xFD"));
         QCOMPARE(kept.entries()[2].start, (TextPosition{2, 0}));
     }
 
