@@ -2,12 +2,11 @@
 
 #include "text/buffer/shared_lines.h"
 
-class IllFormedRuns;
-
 #include <QByteArrayView>
 
 #include <memory>
 
+class IllFormedRuns;
 struct UConverter;
 
 // Decodes UTF-8 into UTF-16 exactly as ICU's converter does: one U+FFFD for each maximal
