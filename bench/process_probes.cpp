@@ -2,6 +2,7 @@
 
 #include "app/text_editor.h"
 #include "document/document_loading.h"
+#include "document/ill_formed_bytes.h"
 #include "text/view/text_area.h"
 
 #include <QApplication>
@@ -55,7 +56,9 @@ Usage usage_now()
 #ifdef Q_OS_UNIX
     rusage r = {};
     getrusage(RUSAGE_SELF, &r);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval &t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
     return {ms(r.ru_utime) + ms(r.ru_stime), ms(r.ru_stime), double(r.ru_minflt)};
 #else
     return {};
@@ -121,8 +124,8 @@ int floor_probe(const QString &path)
         QString text(bytes.size(), Qt::Uninitialized);
         UChar *target = reinterpret_cast<UChar *>(text.data());
         const char *source = bytes.constData();
-        ucnv_toUnicode(converter, &target, target + text.size(), &source,
-                       source + bytes.size(), nullptr, true, &status);
+        ucnv_toUnicode(converter, &target, target + text.size(), &source, source + bytes.size(),
+                       nullptr, true, &status);
         ucnv_close(converter);
         text.truncate(target - reinterpret_cast<UChar *>(text.data()));
     });
@@ -135,8 +138,10 @@ int open_probe(const QString &path)
     main_window.show();
     QApplication::processEvents();
     editor.text_area->viewport()->repaint();
+    // As the open command reads, keeping the bytes that U+FFFDs stand for.
+    IllFormedBytes kept;
     return print_measured([&] {
-        load_document(*editor.text_area, path);
+        load_document(*editor.text_area, path, nullptr, {}, document_piece_size, &kept);
         editor.text_area->viewport()->repaint();
     });
 }
@@ -190,6 +195,7 @@ int memory_probe(const QString &path, bool baseline)
     QMainWindow main_window;
     TextEditor editor(&main_window);
     QPlainTextEdit edit;
+    IllFormedBytes kept;
     QWidget *shown = baseline ? static_cast<QWidget *>(&edit) : &main_window;
     shown->show();
     QApplication::processEvents();
@@ -200,7 +206,7 @@ int memory_probe(const QString &path, bool baseline)
         edit.setPlainText(QString::fromUtf8(file.readAll()));
         edit.viewport()->repaint();
     } else {
-        load_document(*editor.text_area, path);
+        load_document(*editor.text_area, path, nullptr, {}, document_piece_size, &kept);
         editor.text_area->viewport()->repaint();
     }
     QApplication::processEvents();
@@ -247,7 +253,7 @@ double startup_ms()
 std::pair<double, double> memory_mb(const QString &path, bool baseline)
 {
     QProcess child;
-        QStringList arguments{QStringLiteral("--memory-probe"), path};
+    QStringList arguments{QStringLiteral("--memory-probe"), path};
     if (baseline)
         arguments.append(QStringLiteral("--baseline"));
     child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -255,6 +261,6 @@ std::pair<double, double> memory_mb(const QString &path, bool baseline)
     const QList<QByteArray> kb = child.readAllStandardOutput().trimmed().split(' ');
     if (kb.size() < 3)
         return {0, 0};
-    return {double(kb[1].toLongLong() - kb[0].toLongLong()) / 1024, double(kb[2].toLongLong()) / 1024};
+    return {double(kb[1].toLongLong() - kb[0].toLongLong()) / 1024,
+            double(kb[2].toLongLong()) / 1024};
 }
-

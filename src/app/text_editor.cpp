@@ -97,6 +97,8 @@ TextEditor::TextEditor(QMainWindow *main_window) : main_window(main_window)
     menu_font = QFont(current_font_family, menu_font_size);
 
     create_layout(inner_area);
+    QObject::connect(&text_area->buffer(), &TextBuffer::edited, text_area,
+                     [this](const TextEdit &edit) { ill_formed_bytes_.apply(edit); });
     create_menus();
     exit_question = new ExitQuestion(main_window, [this] {
         const TextBuffer &buffer = text_area->buffer();
@@ -223,12 +225,12 @@ void TextEditor::new_file()
 
 void TextEditor::open_file()
 {
-    open_document(*text_area, main_window);
+    open_document(*text_area, ill_formed_bytes_, main_window);
 }
 
 void TextEditor::save_file()
 {
-    save_document(text_area->buffer(), main_window);
+    save_document(text_area->buffer(), ill_formed_bytes_, main_window);
 }
 
 void TextEditor::print_file()

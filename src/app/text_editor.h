@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ill_formed_bytes.h"
 #include "find/find_commands.h"
 #include "find/find_state.h"
 #include "find/find_window.h"
@@ -98,5 +99,7 @@ private:
     DialogLook dialog_look() const;
 
     FindWindow find_window_;
+    // The bytes that the U+FFFDs of the opened file stand for, following every edit.
+    IllFormedBytes ill_formed_bytes_;
     FindCommands find_commands_{find_window_, text_area, find_menu, highlight_bg};
 };

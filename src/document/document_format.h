@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+class IllFormedBytes;
 class TextBuffer;
 
 // How a line feed of the text is written to a file.
@@ -26,5 +27,7 @@ QByteArray encode_document(QStringView text, LineEnding line_ending);
 // The same for the whole text of a buffer, encoded line by line without first joining the
 // text into one string. The terminating line feed, which the user cannot delete, is not
 // written: the file holds exactly the text the user sees, so that a file opened and saved
-// unchanged keeps its bytes.
-QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending);
+// unchanged keeps its bytes. Where ill_formed (if given) holds the bytes that a U+FFFD came
+// from, those bytes are written in its place.
+QByteArray encode_document(const TextBuffer &buffer, LineEnding line_ending,
+                           const IllFormedBytes *ill_formed = nullptr);

@@ -2,6 +2,7 @@
 
 #include "document/document_file_reader.h"
 #include "document/document_size_limit.h"
+#include "document/ill_formed_bytes.h"
 #include "document/utf8_decoder.h"
 #include "platform/available_memory.h"
 #include "platform/huge_pages.h"
@@ -78,9 +79,11 @@ bool written_recently(const OpenFileState &state)
 // One read of the whole file, as read_document_text says. changed tells whether the file
 // may have changed while it was read; bytes_read, how many bytes were read.
 std::optional<QString> read_once(const QString &path, qsizetype piece_size, FileFailure &failure,
-                                 const ReadProgress &progress, TextShape *shape, bool &changed,
-                                 qint64 &bytes_read)
+                                 const ReadProgress &progress, TextShape *shape,
+                                 IllFormedRuns *ill_formed, bool &changed, qint64 &bytes_read)
 {
+    if (ill_formed != nullptr)
+        *ill_formed = {};
     DocumentFileReader file(path);
     std::optional<FileFailure> stopped;
     std::optional<QString> text;
@@ -92,7 +95,15 @@ std::optional<QString> read_once(const QString &path, qsizetype piece_size, File
             stopped = FileFailure{FailureReason::too_large, {}};
         const auto read = [&](char *to, qint64 max) -> qint64 {
             const qint64 count = file.read(to, max);
-            if (count > 0 && !limit.fits_after(to, count))
+            // The runs of the pieces decoded so far, with the record each becomes once the
+            // text's lines are known.
+            const auto kept_memory = [&] {
+                return ill_formed->memory() +
+                       qint64(ill_formed->runs().size() * sizeof(IllFormedBytes::Entry));
+            };
+            if (count > 0 &&
+                (!limit.fits_after(to, count) ||
+                 (ill_formed != nullptr && !limit.fits_with_ill_formed_bytes(kept_memory()))))
                 stopped = FileFailure{FailureReason::too_large, {}};
             bytes_read += std::max<qint64>(count, 0);
             if (!stopped && progress && !progress(bytes_read, file.size()))
@@ -100,7 +111,7 @@ std::optional<QString> read_once(const QString &path, qsizetype piece_size, File
             return stopped ? -1 : count;
         };
         if (!stopped)
-            text = decode_in_pieces(read, file.size(), piece_size, shape);
+            text = decode_in_pieces(read, file.size(), piece_size, shape, ill_formed);
         changed = !before || before != file.state() || written_recently(*before);
     }
     if (!text)
@@ -138,13 +149,13 @@ bool file_still_holds(const QString &path, const QString &text, qint64 count, qs
 
 std::optional<QString> read_document_text(const QString &path, qsizetype piece_size,
                                           FileFailure *failure, const ReadProgress &progress,
-                                          TextShape *shape)
+                                          TextShape *shape, IllFormedRuns *ill_formed)
 {
     FileFailure why;
     bool changed = false;
     qint64 bytes_read = 0;
     std::optional<QString> text =
-        read_once(path, piece_size, why, progress, shape, changed, bytes_read);
+        read_once(path, piece_size, why, progress, shape, ill_formed, changed, bytes_read);
     // A file written while it was read may have given a text that never existed: its start
     // from before the change, its end from after. Where the bytes read are still the file's
     // first bytes (a log that only grew), they are one consistent read; else the file is read
@@ -154,7 +165,7 @@ std::optional<QString> read_document_text(const QString &path, qsizetype piece_s
     };
     if (text && !consistent()) {
         text.reset();  // not held twice
-        text = read_once(path, piece_size, why, progress, shape, changed, bytes_read);
+        text = read_once(path, piece_size, why, progress, shape, ill_formed, changed, bytes_read);
         if (text && !consistent()) {
             text.reset();
             why = {FailureReason::changed_while_read, {}};
@@ -162,18 +173,20 @@ std::optional<QString> read_document_text(const QString &path, qsizetype piece_s
     }
     if (!text && failure != nullptr)
         *failure = why;
+    if (!text && ill_formed != nullptr)
+        *ill_formed = {};
     return text;
 }
 
 std::optional<QString> decode_in_pieces(const std::function<qint64(char *, qint64)> &read,
                                         qint64 expected_size, qsizetype piece_size,
-                                        TextShape *shape)
+                                        TextShape *shape, IllFormedRuns *ill_formed)
 {
     // Every byte yields at most one UTF-16 unit, so the expected size fits if it holds.
     QString text(qsizetype(expected_size), Qt::Uninitialized);
     prefer_huge_pages(text.data(), size_t(text.size()) * sizeof(char16_t));
     qsizetype used = 0;
-    Utf8Decoder decoder;
+    Utf8Decoder decoder(ill_formed);
     const bool read_whole = read_in_safe_pieces(read, piece_size, [&](QByteArrayView piece) {
         make_room(text, used, piece.size());
         char16_t *const start = reinterpret_cast<char16_t *>(text.data()) + used;

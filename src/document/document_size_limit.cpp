@@ -36,10 +36,17 @@ bool DocumentSizeLimit::fits_after(const char *bytes, qint64 count)
            fits_in_memory();
 }
 
+bool DocumentSizeLimit::fits_with_ill_formed_bytes(qint64 memory)
+{
+    ill_formed_memory_ = memory;
+    return fits_in_memory();
+}
+
 bool DocumentSizeLimit::fits_in_memory() const
 {
     if (!available_memory_)
         return true;
-    const qint64 needed = file_size_ * memory_per_byte + (line_feeds_ + 1) * memory_per_line;
+    const qint64 needed =
+        file_size_ * memory_per_byte + (line_feeds_ + 1) * memory_per_line + ill_formed_memory_;
     return needed <= *available_memory_;
 }

@@ -27,6 +27,9 @@ public:
     bool fits_before_reading() const;
     // Counts the lines of the next piece of the file; false once the document no longer fits.
     bool fits_after(const char *bytes, qint64 count);
+    // Counts the memory that keeping the file's ill-formed bytes takes so far (the bytes and
+    // a record for each run of them); false once the document no longer fits.
+    bool fits_with_ill_formed_bytes(qint64 memory);
 
 private:
     bool fits_in_memory() const;
@@ -37,4 +40,5 @@ private:
     qint64 max_lines_;
     qint64 line_feeds_ = 0;
     qint64 current_line_bytes_ = 0;
+    qint64 ill_formed_memory_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "document/utf8_decoder.h"
 
+#include "document/ill_formed_runs.h"
+
 #ifdef EDITOR_WINDOWS_ICU
 #include <icu.h>
 #else
@@ -8,7 +10,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -102,11 +106,11 @@ const Byte *decode_well_formed(const Byte *p, const Byte *end, char16_t *&out,
             *o++ = char16_t(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            if (end - p < 4 || !valid_second(lead, p[1]) || !is_continuation(p[2])
-                || !is_continuation(p[3]))
+            if (end - p < 4 || !valid_second(lead, p[1]) || !is_continuation(p[2]) ||
+                !is_continuation(p[3]))
                 break;
-            const char32_t c = char32_t(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12)
-                                        | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+            const char32_t c = char32_t(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                        ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
             *o++ = QChar::highSurrogate(c);
             *o++ = QChar::lowSurrogate(c);
             surrogates = true;
@@ -126,27 +130,92 @@ void Utf8Decoder::ConverterCloser::operator()(UConverter *converter) const
     ucnv_close(converter);
 }
 
-Utf8Decoder::Utf8Decoder() = default;
+Utf8Decoder::Utf8Decoder(IllFormedRuns *ill_formed) : ill_formed_(ill_formed) {}
 Utf8Decoder::~Utf8Decoder() = default;
 
 char16_t *Utf8Decoder::decode(QByteArrayView bytes, char16_t *out)
 {
     const Byte *p = reinterpret_cast<const Byte *>(bytes.data());
     const Byte *const end = p + bytes.size();
+    char16_t *const begin = out;
+    // Where the last run kept from these bytes ends, in the bytes and in the text.
+    const Byte *kept_end = nullptr;
+    char16_t *kept_end_out = nullptr;
     for (;;) {
         p = decode_well_formed(p, end, out, shape_.line_feeds, shape_.has_surrogates);
-        if (p == end)
+        if (p == end) {
+            units_written_ += out - begin;
             return out;
+        }
         char16_t *const from = out;
-        p = reinterpret_cast<const Byte *>(
-            decode_ill_formed(reinterpret_cast<const char *>(p),
-                              reinterpret_cast<const char *>(end), out));
+        const Byte *const ill_formed = p;
+        p = reinterpret_cast<const Byte *>(decode_ill_formed(
+            reinterpret_cast<const char *>(p), reinterpret_cast<const char *>(end), out));
+        if (ill_formed_ != nullptr) {
+            if (!all_replaced(QStringView(from, out))) {
+                kept_end = nullptr;
+            } else {
+                const bool joined = kept_end != nullptr && joins_runs(kept_end, ill_formed);
+                const Byte *const first = joined ? kept_end : ill_formed;
+                char16_t *const first_out = joined ? kept_end_out : from;
+                keep(units_written_ + (first_out - begin), out - first_out,
+                     QByteArrayView(first, p));
+                kept_end = p;
+                kept_end_out = out;
+            }
+        }
         // Only U+FFFD comes from an ill-formed sequence and the continuation bytes after
         // it, but the shape must hold whatever the fallback wrote.
         const TextShape written = shape_of(QStringView(from, out));
         shape_.line_feeds += written.line_feeds;
         shape_.has_surrogates |= written.has_surrogates;
     }
+}
+
+// ICU turns an ill-formed sequence and the continuation bytes after it into U+FFFDs alone;
+// Qt's fallback may keep characters, and then nothing is kept.
+bool Utf8Decoder::all_replaced(QStringView written)
+{
+    return !written.isEmpty() && std::all_of(written.begin(), written.end(), [](QChar c) {
+        return c == QChar::ReplacementCharacter;
+    });
+}
+
+// Text that is not UTF-8 mixes ill-formed bytes with bytes that happen to be well-formed (in
+// GBK, a lead byte C2..DF before a trail byte 80..BF, and ASCII), so a run is taken on
+// across a short well-formed gap on the same line: the gap's bytes cost less than the
+// record of a run of its own (about 40 bytes), and GBK text then keeps about one run a line
+// instead of one for every few characters.
+bool Utf8Decoder::joins_runs(const unsigned char *gap, const unsigned char *gap_end)
+{
+    constexpr qsizetype longest_gap = 32;
+    return gap_end - gap <= longest_gap && std::memchr(gap, '\n', size_t(gap_end - gap)) == nullptr;
+}
+
+void Utf8Decoder::keep(qint64 offset, qsizetype units, QByteArrayView bytes)
+{
+    if (units <= INT_MAX && bytes.size() <= INT_MAX)
+        ill_formed_->add(offset, int(units), bytes);
+}
+
+qsizetype Utf8Decoder::sequence_length(QByteArrayView bytes)
+{
+    const auto *b = reinterpret_cast<const Byte *>(bytes.data());
+    const qsizetype size = bytes.size();
+    const Byte lead = b[0];
+    int needed = 0;  // continuation bytes after the lead
+    if (lead >= 0xC2 && lead <= 0xDF)
+        needed = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        needed = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        needed = 3;
+    if (needed == 0 || size < 2 || !valid_second(lead, b[1]))
+        return 1;
+    qsizetype length = 2;
+    while (length <= needed && length < size && is_continuation(b[length]))
+        ++length;
+    return length;
 }
 
 // Decodes with ICU from an ill-formed sequence up to the next byte that is no continuation
@@ -164,8 +233,8 @@ const char *Utf8Decoder::decode_ill_formed(const char *from, const char *end, ch
         // for more input.
         UChar *target = reinterpret_cast<UChar *>(out);
         const char *source = from;
-        ucnv_toUnicode(converter_.get(), &target, target + (stop - from), &source, stop,
-                       nullptr, true, &status);
+        ucnv_toUnicode(converter_.get(), &target, target + (stop - from), &source, stop, nullptr,
+                       true, &status);
         if (U_SUCCESS(status)) {
             out = reinterpret_cast<char16_t *>(target);
             return stop;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class IllFormedRuns;
 struct UConverter;
 
 // Decodes UTF-8 into UTF-16 exactly as ICU's converter does: one U+FFFD for each maximal
@@ -17,7 +18,9 @@ struct UConverter;
 class Utf8Decoder
 {
 public:
-    Utf8Decoder();
+    // ill_formed, if given, receives each run of text that holds U+FFFDs from ill-formed
+    // bytes, with its bytes; well-formed input adds nothing to it and costs nothing more.
+    explicit Utf8Decoder(IllFormedRuns *ill_formed = nullptr);
     ~Utf8Decoder();
     Utf8Decoder(const Utf8Decoder &) = delete;
     Utf8Decoder &operator=(const Utf8Decoder &) = delete;
@@ -31,6 +34,10 @@ public:
     // that the text need not be searched for them again.
     TextShape shape() const { return shape_; }
 
+    // The length of the maximal subpart that starts bytes (not empty): the bytes that become
+    // one U+FFFD when the sequence there is ill-formed, or the whole sequence when it is not.
+    static qsizetype sequence_length(QByteArrayView bytes);
+
 private:
     const char *decode_ill_formed(const char *from, const char *end, char16_t *&out);
 
@@ -38,6 +45,13 @@ private:
     {
         void operator()(UConverter *converter) const;
     };
+    static bool all_replaced(QStringView written);
+    static bool joins_runs(const unsigned char *gap, const unsigned char *gap_end);
+    void keep(qint64 offset, qsizetype units, QByteArrayView bytes);
+
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     TextShape shape_;
+    IllFormedRuns *ill_formed_;
+    // UTF-16 units written by the calls before this one.
+    qint64 units_written_ = 0;
 };

@@ -54,6 +54,18 @@ private Q_SLOTS:
         QCOMPARE(fits, after_reading);
     }
 
+    // The bytes kept for the U+FFFDs of a file that is not UTF-8 (GBK, say) take memory
+    // beside the text: counted with it, they make a file too large that the text alone fits.
+    void kept_ill_formed_bytes_count_in_the_memory()
+    {
+        const qint64 text_and_line = 12 + DocumentSizeLimit::memory_per_line;
+        DocumentSizeLimit limit(6, text_and_line + 100, 6, 6);
+        QVERIFY(limit.fits_after("abcdef", 6));
+        QVERIFY(limit.fits_with_ill_formed_bytes(100));
+        QVERIFY(!limit.fits_with_ill_formed_bytes(101));
+        QVERIFY(!limit.fits_after("", 0));
+    }
+
     void unknown_memory_limits_only_lines()
     {
         DocumentSizeLimit limit(qint64(1) << 50, std::nullopt, 6, 6);

@@ -12,8 +12,10 @@
 #include "text/view/text_area.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -98,6 +100,32 @@ private:
     static QByteArray platform_line_end()
     {
         return platform_line_ending() == LineEnding::crlf ? "\r\n" : "\n";
+    }
+
+    // Each of keys in turn on the editing area: a key sequence, "type:" and the text typed
+    // (Latin-1), "commit:" and a text that the input method commits, or "paste:" and the text
+    // pasted with Ctrl+V.
+    void press(const QStringList &keys)
+    {
+        for (const QString &key : keys) {
+            if (key.startsWith(QLatin1String("type:"))) {
+                QTest::keyClicks(editor->text_area, key.mid(5));
+                continue;
+            }
+            if (key.startsWith(QLatin1String("commit:"))) {
+                QInputMethodEvent commit;
+                commit.setCommitString(key.mid(7));
+                QCoreApplication::sendEvent(editor->text_area, &commit);
+                continue;
+            }
+            if (key.startsWith(QLatin1String("paste:"))) {
+                QGuiApplication::clipboard()->setText(key.mid(6));
+                QTest::keyClick(editor->text_area, Qt::Key_V, Qt::ControlModifier);
+                continue;
+            }
+            const QKeyCombination combination = QKeySequence::fromString(key)[0];
+            QTest::keyClick(editor->text_area, combination.key(), combination.keyboardModifiers());
+        }
     }
 
     void verify_find_state_unchanged()
@@ -203,12 +231,15 @@ private Q_SLOTS:
         QTest::newRow("BOM stays first")
             << QByteArray("\xEF\xBB\xBFhi") << QStringLiteral("\uFEFFhi") << 1
             << QByteArray("\xEF\xBB\xBFhi");
-        QTest::newRow("ill-formed bytes are saved as U+FFFD")
+        QTest::newRow("ill-formed bytes show as U+FFFD and are saved as they were")
             << QByteArray("\xFF"
                           "a\xE4\xB8")
             << QStringLiteral("\uFFFDa\uFFFD") << 1
-            << QByteArray("\xEF\xBF\xBD"
-                          "a\xEF\xBF\xBD");
+            << QByteArray("\xFF"
+                          "a\xE4\xB8");
+        QTest::newRow("U+FFFD in UTF-8 stays UTF-8")
+            << QByteArray("\xEF\xBF\xBD\xFF") << QStringLiteral("\uFFFD\uFFFD") << 1
+            << QByteArray("\xEF\xBF\xBD\xFF");
         const QByteArray all = every_scalar_value_utf8();
         QTest::newRow("every scalar value") << all << QString::fromUtf8(all) << 2 << all;
     }
@@ -255,6 +286,21 @@ private Q_SLOTS:
         for (int line = 0; large.size() < 20 << 20; ++line)
             large += "\xE8\xA1\x8C " + QByteArray::number(line) + " of a large file\n";
         QTest::newRow("20 MB") << lines(large);
+        // GBK, as Chinese Windows writes text: 中文 and 文本, each byte ill-formed as UTF-8;
+        // D6 B0 happens to be well-formed UTF-8.
+        QTest::newRow("GBK") << lines("\xD6\xD0\xCE\xC4 GBK\n\xCE\xC4\xB1\xBE\xD6\xB0\n");
+        QTest::newRow("every kind of ill-formed sequence") << lines(
+            "lone continuation bytes \x80\xBF\n"
+            "cut short: \xC3 \xE4\xB8 \xF0\x9F\x98\n"
+            "overlong: \xC0\xAF \xC1\x80 \xE0\x80\xAF \xF0\x80\x80\x80\n"
+            "surrogates: \xED\xA0\x80\xED\xBF\xBF\n"
+            "beyond U+10FFFF and never used: \xF4\x90\x80\x80 \xF5 \xF8\x88\x80\x80\x80 \xFE\xFF\n"
+            "cut short at the very end: \xF0\x9F\x98");
+        QByteArray large_gbk;
+        for (int line = 0; large_gbk.size() < 4 << 20; ++line)
+            large_gbk +=
+                "\xB5\xDA " + QByteArray::number(line) + " \xD0\xD0\xA3\xAC\xD6\xD0\xCE\xC4\n";
+        QTest::newRow("4 MB of GBK") << lines(large_gbk);
     }
 
     // Opened and saved through the real dialogs, nothing edited: the same bytes come back.
@@ -265,6 +311,55 @@ private Q_SLOTS:
         QVERIFY(open(path("in.txt")));
         QVERIFY(save(path("out.txt")));
         QVERIFY(read_bytes(path("out.txt")) == file);
+    }
+
+    void gbk_file_edited_keeps_its_other_bytes_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QByteArray>("saved");
+        const QString replacement(QChar::ReplacementCharacter);
+        // Opened from 中文 and 文本 in GBK: one U+FFFD for each byte, but for C4 B1, which is
+        // UTF-8 for U+0131.
+        QTest::newRow("nothing") << QStringList{}
+                                 << QByteArray("\xD6\xD0\xCE\xC4\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("ASCII typed between and around the U+FFFDs")
+            << QStringList{"Ctrl+Home", "type:<", "Right", "type:-", "End", "type:>"}
+            << QByteArray("<\xD6-\xD0\xCE\xC4>\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("U+FFFDs deleted in the middle of a run, with Backspace and Delete")
+            << QStringList{"Ctrl+Home", "Right", "Right", "Backspace", "Delete"}
+            << QByteArray("\xD6\xC4\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("Return inside a run") << QStringList{"Ctrl+Home", "Right", "Right", "Return"}
+                                             << QByteArray("\xD6\xD0\n\xCE\xC4\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("a U+FFFD pasted inside a run is UTF-8")
+            << QStringList{"Ctrl+Home", "Right", "paste:" + replacement}
+            << QByteArray("\xD6\xEF\xBF\xBD\xD0\xCE\xC4\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("a U+FFFD typed through the input method is UTF-8")
+            << QStringList{"Ctrl+Home", "commit:" + replacement}
+            << QByteArray("\xEF\xBF\xBD\xD6\xD0\xCE\xC4\n\xCE\xC4\xB1\xBE");
+        QTest::newRow("a selected U+FFFD replaced by a pasted one")
+            << QStringList{"Ctrl+End", "Shift+Left", "paste:" + replacement}
+            << QByteArray("\xD6\xD0\xCE\xC4\n\xCE\xC4\xB1\xEF\xBF\xBD");
+        QTest::newRow("the line end between two runs deleted")
+            << QStringList{"Ctrl+Home", "End", "Delete"}
+            << QByteArray("\xD6\xD0\xCE\xC4\xCE\xC4\xB1\xBE");
+        QTest::newRow("everything selected and deleted, then U+FFFD typed")
+            << QStringList{"Ctrl+Home", "Ctrl+Shift+End", "Delete", "commit:" + replacement}
+            << QByteArray("\xEF\xBF\xBD");
+    }
+
+    // A GBK file opened, edited with real keys and the clipboard, and saved: the U+FFFDs
+    // that are still those of the file are written as the file's bytes, every other one as
+    // UTF-8.
+    void gbk_file_edited_keeps_its_other_bytes()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, saved);
+        QVERIFY(write_bytes(path("gbk.txt"), QByteArray("\xD6\xD0\xCE\xC4\n\xCE\xC4\xB1\xBE")));
+        QVERIFY(open(path("gbk.txt")));
+        press(keys);
+        QVERIFY(save(path("out.txt")));
+        const QByteArray line_end = platform_line_end();
+        QCOMPARE(read_bytes(path("out.txt")), QByteArray(saved).replace("\n", line_end));
     }
 
     // What was typed is saved, and nothing more.
@@ -315,14 +410,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, saved_crlf);
         QVERIFY(write_bytes(path("in.txt"), file));
         QVERIFY(open(path("in.txt")));
-        for (const QString &key : keys) {
-            if (key.startsWith(QLatin1String("type:"))) {
-                QTest::keyClicks(editor->text_area, key.mid(5));
-                continue;
-            }
-            const QKeyCombination combination = QKeySequence::fromString(key)[0];
-            QTest::keyClick(editor->text_area, combination.key(), combination.keyboardModifiers());
-        }
+        press(keys);
         QVERIFY(save(path("out.txt")));
         QCOMPARE(read_bytes(path("out.txt")),
                  platform_line_ending() == LineEnding::crlf ? saved_crlf : saved_lf);

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(session->broken_invariant(), QString());
     }
 
-    void binary_file_keeps_nuls_and_settles_after_one_save()
+    void binary_file_comes_back_byte_for_byte()
     {
         // Pieces and the number of U+FFFD each yields.
         const QList<std::pair<QByteArray, int>> pieces = {
@@ -226,16 +226,12 @@ private Q_SLOTS:
         QVERIFY(opened.isValidUtf16());
         QCoreApplication::processEvents();
 
+        // The ill-formed bytes are written back in place of their U+FFFDs, the NULs stay,
+        // and no line feed stands alone to gain a CR: the file comes back as it was.
         QVERIFY(session->save(path(QStringLiteral("first.txt"))));
-        const QByteArray first = read_bytes(path(QStringLiteral("first.txt")));
-        QCOMPARE(first.count('\0'), nuls);
-        QCOMPARE(first, encode_document(opened.chopped(1), platform_line_ending()));
-
-        // From here on the file comes back unchanged.
+        QVERIFY(read_bytes(path(QStringLiteral("first.txt"))) == bytes);
         QVERIFY(session->open(path(QStringLiteral("first.txt"))));
         QCOMPARE(session->text(), opened);
-        QVERIFY(session->save(path(QStringLiteral("second.txt"))));
-        QCOMPARE(read_bytes(path(QStringLiteral("second.txt"))), first);
     }
 
     void file_changing_between_dialog_and_read_data()

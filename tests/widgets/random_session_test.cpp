@@ -357,27 +357,44 @@ private:
         // The file holds the text without the terminating line feed.
         const QString written = saved.chopped(1);
         const QByteArray bytes = read_bytes(path);
-        QCOMPARE(bytes, encode_document(written, platform_line_ending()));
-        QVERIFY(decode_document(bytes) == as_read_back(written));
+        QVERIFY(written_as(written, bytes));
         if (chance(50)) {
             QVERIFY(session->open(path));
-            QVERIFY(session->text() == as_read_back(written) + u'\n');
+            QVERIFY(session->text() == decode_document(bytes) + u'\n');
         }
     }
 
-    // The text that reading a saved file gives back: where the line ending is CR LF, each
-    // line feed returns with a carriage return before it, one already there not doubled.
-    static QString as_read_back(const QString &saved)
+    // Whether bytes are what a save of text may write: its UTF-8 with the platform's line
+    // ends, where each U+FFFD is either EF BF BD or the bytes of one U+FFFD of an opened file,
+    // which decode alone to one U+FFFD. Those bytes may continue a sequence begun before them
+    // where the text between was deleted, so every way to read them is followed: the byte
+    // offsets where the text up to here may end.
+    static bool written_as(QStringView text, QByteArrayView bytes)
     {
-        if (platform_line_ending() == LineEnding::lf)
-            return saved;
-        QString text;
-        for (const QChar c : saved) {
-            if (c == u'\n' && !text.endsWith(u'\r'))
-                text += u'\r';
-            text += c;
+        const QString replacement(QChar::ReplacementCharacter);
+        QList<qsizetype> ends{0};
+        for (qsizetype from = 0;;) {
+            const qsizetype found = text.indexOf(replacement, from);
+            const qsizetype upto = found < 0 ? text.size() : found;
+            const QByteArray plain =
+                encode_document(text.sliced(from, upto - from), platform_line_ending());
+            QList<qsizetype> next;
+            for (const qsizetype end : std::as_const(ends)) {
+                if (bytes.sliced(end).startsWith(plain))
+                    next += end + plain.size();
+            }
+            if (found < 0)
+                return next.contains(bytes.size());
+            ends.clear();
+            for (const qsizetype end : std::as_const(next)) {
+                for (qsizetype length = 1; length <= 3 && end + length <= bytes.size(); ++length) {
+                    const QByteArrayView part = bytes.sliced(end, length);
+                    if (decode_document(part) == replacement && !ends.contains(end + length))
+                        ends += end + length;
+                }
+            }
+            from = found + 1;
         }
-        return text;
     }
 
     // Mostly entries from the table, else characters drawn at random from letters, digits of
