@@ -154,6 +154,20 @@ private:
         return XSession::wait_until([&] { return file_bytes(path) == expected; }, wait_ms, 200);
     }
 
+    // The first window with a title that the pattern matches, once one shows; empty if none
+    // does in time. Polled: Wine makes and destroys helper windows all the while.
+    QString wait_for_titled(const QString &pattern)
+    {
+        QString found;
+        XSession::wait_until(
+            [&] {
+                found = session->find_windows(pattern).value(0);
+                return !found.isEmpty();
+            },
+            wait_ms, 200);
+        return found;
+    }
+
     // Puts text on the X clipboard, owned by xclip until one program has pasted it. Wine
     // drops characters that xdotool types through keys it remaps (as it must for Chinese),
     // so Chinese text reaches the program the way a user's input method or another program
@@ -582,14 +596,8 @@ private Q_SLOTS:
         const QStringList before = QDir(print_folder).entryList(QDir::Files);
         QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, 3, wait_ms), view->last_error());
-        QString box;
-        QVERIFY2(XSession::wait_until(
-                     [&] {
-                         box = session->find_windows(QStringLiteral("^打印$")).value(0);
-                         return !box.isEmpty();
-                     },
-                     wait_ms, 200),
-                 "no box titled 打印");
+        const QString box = wait_for_titled(QStringLiteral("^打印$"));
+        QVERIFY2(!box.isEmpty(), "no box titled 打印");
         QVERIFY(session->activate(box));
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
         const QString said = session->clipboard_text(wait_ms / 4, QStringLiteral("无法打印"));
@@ -657,14 +665,8 @@ private Q_SLOTS:
                  "neither the question nor the box took the keyboard");
         if (window_title(next) != QStringLiteral("保存"))
             QVERIFY(session->key(QStringLiteral("Return")));
-        QString box;
-        const bool told = XSession::wait_until(
-            [&] {
-                box = session->find_windows(QStringLiteral("^保存$")).value(0);
-                return !box.isEmpty();
-            },
-            wait_ms, 200);
-        QVERIFY2(told, "no box titled 保存");
+        const QString box = wait_for_titled(QStringLiteral("^保存$"));
+        QVERIFY2(!box.isEmpty(), "no box titled 保存");
         QVERIFY(session->activate(box));
         // A message box on Windows copies its title, text and buttons on Ctrl+C.
         QVERIFY(session->key(QStringLiteral("ctrl+c")));
@@ -720,14 +722,8 @@ private Q_SLOTS:
         wineboot.setStandardOutputFile(QProcess::nullDevice());
         wineboot.start(QStringLiteral("wineboot"), {QStringLiteral("--end-session")});
         QVERIFY(wineboot.waitForStarted(wait_ms));
-        QString question;
-        QVERIFY2(XSession::wait_until(
-                     [&] {
-                         question = session->find_windows(QStringLiteral("^退出$")).value(0);
-                         return !question.isEmpty();
-                     },
-                     wait_ms, 250),
-                 "the end of the session asked nothing");
+        const QString question = wait_for_titled(QStringLiteral("^退出$"));
+        QVERIFY2(!question.isEmpty(), "the end of the session asked nothing");
         QVERIFY2(session->activate(question), session->last_error());
         QVERIFY(session->key(QStringLiteral("Escape")));
         QVERIFY(wineboot.waitForFinished(wait_ms));
@@ -745,14 +741,8 @@ private Q_SLOTS:
     {
         QVERIFY2(activate_main_window(), session->last_error());
         QVERIFY2(view->choose(0, 4, wait_ms), view->last_error());
-        QString question;
-        QVERIFY2(XSession::wait_until(
-                     [&] {
-                         question = session->find_windows(QStringLiteral("^退出$")).value(0);
-                         return !question.isEmpty();
-                     },
-                     wait_ms, 250),
-                 "the exit question did not show");
+        const QString question = wait_for_titled(QStringLiteral("^退出$"));
+        QVERIFY2(!question.isEmpty(), "the exit question did not show");
         QVERIFY2(session->activate(question), session->last_error());
         QVERIFY(session->key(QStringLiteral("Return")));  // OK is the default button
         int status = -1;
