@@ -15,11 +15,11 @@ struct FixedRows
     int width = 100;
     int layouts = 0;
 
-    std::vector<int> operator()(int, int from, int target)
+    std::vector<int> operator()(int, int from, int end, int target)
     {
         ++layouts;
         std::vector<int> starts;
-        for (int start = from; start <= target; start += width)
+        for (int start = from; start <= target && start < end; start += width)
             starts.push_back(start);
         return starts;
     }
@@ -58,7 +58,8 @@ private Q_SLOTS:
     }
 
     // Chunks start where the rows of the whole line start, from each segment's fixed
-    // place on; a row longer than a chunk leaves the nominal place.
+    // place on: at the row that holds their nominal place, which a row longer than a chunk
+    // shares with the chunks before it (they are empty).
     void starts_fall_on_row_starts_data()
     {
         QTest::addColumn<QString>("line");
@@ -68,6 +69,7 @@ private Q_SLOTS:
         QTest::newRow("rows of 7") << three_segments << 7;
         QTest::newRow("rows dividing the chunk") << three_segments << 256;
         QTest::newRow("rows longer than a chunk") << QStringLiteral("x").repeated(10 * c) << 1500;
+        QTest::newRow("rows longer than a chunk, three segments") << three_segments << 300;
         QTest::newRow("astral rows longer than a chunk")
             << QStringLiteral("x") + QStringLiteral("\U0001F600").repeated(5 * c) << 1501;
     }
@@ -84,20 +86,20 @@ private Q_SLOTS:
         for (int k = 0; k < count; ++k) {
             const int start = starts.start(1, k);
             const int end = starts.end(1, k);
-            QVERIFY(start < end);
-            QCOMPARE(starts.chunk_of(1, start), k);
-            QCOMPARE(starts.chunk_of(1, end - 1), k);
+            QVERIFY(start <= end);
+            if (start < end) {
+                QCOMPARE(starts.chunk_of(1, start), k);
+                QCOMPARE(starts.chunk_of(1, end - 1), k);
+            }
             if (k % chunks_per_segment == 0) {
                 segment_start = start;
                 QCOMPARE(start, line_chunk_start(line, k));
-            } else if (row_width <= c) {
+            } else {
                 QCOMPARE((start - segment_start) % row_width, 0);
                 QVERIFY(start <= k * c && k * c < start + row_width);
-            } else {
-                QVERIFY(start == k * c || start == k * c - 1);
-                QVERIFY(!QChar::isLowSurrogate(line[start].unicode()));
             }
         }
+        QVERIFY(starts.start(1, count - 1) < int(line.size()));
         QCOMPARE(starts.chunk_of(1, int(line.size())), count - 1);
     }
 
@@ -152,10 +154,11 @@ private Q_SLOTS:
         QCOMPARE(rows.layouts, 2);
     }
 
-    // Rows depend only on the text from their segment's fixed start on: an edit in an
-    // earlier segment moves a later one's starts with its text, laying out nothing again,
-    // unless that would take the fixed start a chunk from its nominal place or the edit
-    // removes it. Either way the starts here are those that the new text gives.
+    // Rows depend only on the text of their segment, from its fixed start to the next: an
+    // edit in an earlier segment moves a later one's starts with its text, laying out
+    // nothing again, unless the new text puts the fixed start elsewhere (the edit took it
+    // past its nominal place, removed it or changed the text just before it). Either way
+    // the starts here are those that the new text gives.
     void later_segments_move_with_their_text_data()
     {
         const int segment = chunks_per_segment * c;
@@ -169,6 +172,10 @@ private Q_SLOTS:
             << 10 << 0 << QStringLiteral("y").repeated(2 * c) << true;
         QTest::newRow("text across a fixed start removed")
             << segment - 20 << 15 << QString() << true;
+        QTest::newRow("letters that take a fixed start past its nominal place")
+            << 10 << 0 << QStringLiteral("y").repeated(12) << true;
+        QTest::newRow("a space typed just before a fixed start")
+            << segment - 3 << 0 << QStringLiteral(" ") << true;
     }
 
     void later_segments_move_with_their_text()
@@ -178,7 +185,8 @@ private Q_SLOTS:
         QFETCH(QString, inserted);
         QFETCH(bool, laid_out_again);
         const int segment = chunks_per_segment * c;
-        QString line = QStringLiteral("x").repeated(3 * segment);
+        // A little short of three segments, so that no edit here adds a segment at the end.
+        QString line = QStringLiteral("x").repeated(3 * segment - c / 2);
         line[segment - 11] = u' ';  // each later segment starts just after a space
         line[2 * segment - 11] = u' ';
         TextBuffer buffer;
@@ -221,11 +229,11 @@ private Q_SLOTS:
         TextBuffer buffer;
         buffer.set_text(QStringLiteral("abcdefg ").repeated(60 * c / 8));
         int layouts = 0;
-        const auto word_rows = [&](int line, int from, int target) {
+        const auto word_rows = [&](int line, int from, int end, int target) {
             ++layouts;
             const QString &text = buffer.line_text(line);
             std::vector<int> rows{from};
-            for (int i = from + 1; i <= target; ++i) {
+            for (int i = from + 1; i <= target && i < end; ++i) {
                 if (text[i - 1] == u' ')
                     rows.push_back(i);
             }
