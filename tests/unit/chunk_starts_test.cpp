@@ -25,6 +25,25 @@ struct FixedRows
     }
 };
 
+// One word to a row: rows that follow the text, as wrapped words do; counts the layouts.
+struct WordRows
+{
+    const TextBuffer *buffer = nullptr;
+    int layouts = 0;
+
+    std::vector<int> operator()(int line, int from, int end, int target)
+    {
+        ++layouts;
+        const QString &text = buffer->line_text(line);
+        std::vector<int> rows{from};
+        for (int i = from + 1; i <= target && i < end; ++i) {
+            if (text[i - 1] == u' ')
+                rows.push_back(i);
+        }
+        return rows;
+    }
+};
+
 }  // namespace
 
 class ChunkStartsTest : public QObject
@@ -228,26 +247,16 @@ private Q_SLOTS:
         QFETCH(QString, inserted);
         TextBuffer buffer;
         buffer.set_text(QStringLiteral("abcdefg ").repeated(60 * c / 8));
-        int layouts = 0;
-        const auto word_rows = [&](int line, int from, int end, int target) {
-            ++layouts;
-            const QString &text = buffer.line_text(line);
-            std::vector<int> rows{from};
-            for (int i = from + 1; i <= target && i < end; ++i) {
-                if (text[i - 1] == u' ')
-                    rows.push_back(i);
-            }
-            return rows;
-        };
-        ChunkStarts starts(buffer, word_rows);
+        WordRows rows{&buffer};
+        ChunkStarts starts(buffer, std::ref(rows));
         QObject::connect(&buffer, &TextBuffer::edited,
                          [&](const TextEdit &edit) { starts.follow(edit); });
         starts.start(1, 50);
         buffer.insert({1, 40 * c + 3}, inserted);
 
-        layouts = 0;
+        rows.layouts = 0;
         starts.start(1, 50);
-        QVERIFY2(layouts <= 4, qPrintable(QString::number(layouts)));
+        QVERIFY2(rows.layouts <= 4, qPrintable(QString::number(rows.layouts)));
         const QString &text = buffer.line_text(1);
         for (int chunk = 1, previous = 0; chunk <= 50; ++chunk) {
             const int start = starts.start(1, chunk);
@@ -256,6 +265,35 @@ private Q_SLOTS:
             QVERIFY(std::abs(start - chunk * c) < c);
             previous = start;
         }
+    }
+
+    // Letters typed early in a line move a later segment's text until its fixed start
+    // passes its nominal place and falls back to an earlier word: the rows from there soon
+    // meet the old ones, and the walk to a far chunk of that segment ends there.
+    void rows_after_a_fixed_start_that_moved_meet_their_old_places()
+    {
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("abcdefg ").repeated((chunks_per_segment + 60) * c / 8));
+        WordRows rows{&buffer};
+        ChunkStarts starts(buffer, std::ref(rows));
+        QObject::connect(&buffer, &TextBuffer::edited,
+                         [&](const TextEdit &edit) { starts.follow(edit); });
+        const int far = chunks_per_segment + 50;
+        starts.start(1, far);
+        const int fixed = starts.start(1, chunks_per_segment);
+        int typed = 0;
+        do {
+            buffer.insert({1, 3}, QStringLiteral("z"));
+            ++typed;
+        } while (line_chunk_start(buffer.line_text(1), chunks_per_segment) == fixed + typed);
+
+        rows.layouts = 0;
+        const int start = starts.start(1, far);
+        QVERIFY2(rows.layouts <= 2, qPrintable(QString::number(rows.layouts)));
+        QCOMPARE(buffer.line_text(1)[start - 1], u' ');
+        QVERIFY(std::abs(start - far * c) < c);
+        QCOMPARE(starts.start(1, chunks_per_segment),
+                 line_chunk_start(buffer.line_text(1), chunks_per_segment));
     }
 };
 

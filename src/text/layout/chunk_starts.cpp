@@ -194,15 +194,12 @@ ChunkStarts::KnownStarts ChunkStarts::followed(const KnownStarts &old, const QSt
         now.starts[size_t(first)] = start;
         if (next < count)
             now.starts[size_t(next)] = int(end);
-        // Rows start elsewhere: the segment's starts are found again when asked for.
-        if (moved(old_start) != start)
-            continue;
-
         // Text inserted at the segment's end goes into it.
         const bool edited =
             (from < old_end && old_to > old_start) || (from == old_to && from == old_end);
+        const bool same_start = moved(old_start) == start;
         const bool same_end = moved(old_end) == end;
-        if (!edited && same_end) {
+        if (!edited && same_start && same_end) {
             // The same text, maybe moved: its rows moved with it.
             for (int k = first + 1; k < inside; ++k) {
                 if (old.starts[size_t(k)] >= 0)
@@ -215,28 +212,34 @@ ChunkStarts::KnownStarts ChunkStarts::followed(const KnownStarts &old, const QSt
         }
 
         // The rows up to the row before the one that holds the first change stay: so do
-        // the starts before the last start found at or before that change.
+        // the starts before the last start found at or before that change. A segment that
+        // starts elsewhere keeps none.
         const qsizetype end_change =
             same_end ? nowhere
                      : std::min(end, moved(old_end) >= 0 ? moved(old_end) : qsizetype(from));
-        const qsizetype first_change = std::min(edited ? qsizetype(from) : nowhere, end_change);
+        const qsizetype first_change = std::min({same_start ? nowhere : qsizetype(start),
+                                                 edited ? qsizetype(from) : nowhere, end_change});
         const Places found = moved_places(old.starts, first, inside, moved);
         const qsizetype kept_before = last_at_or_before(found, first_change, start);
         for (const auto &[k, place] : found) {
             if (place < kept_before)
                 now.starts[size_t(k)] = int(place);
         }
-        // Rows after the edit that meet the old rows again lay out as they did, up to the
-        // rows that a change of the segment's end can move. The places after the edit that
-        // were found become hints; where none were, the hints of an earlier edit stay. The
-        // two never mix: rows that meet one of them tell nothing of the other.
+        // Rows after the edit, or after a fixed start that moved off its text, that meet the
+        // old rows again lay out as they did, up to the rows that a change of the segment's
+        // end can move. The places found after the change become hints; where none were,
+        // the hints of an earlier change stay. The two never mix: rows that meet one of them
+        // tell nothing of the other.
+        const qsizetype hints_from =
+            std::max(edited ? qsizetype(from) : -1,
+                     same_start ? -1 : std::max(qsizetype(start), moved(old_start)));
         Places hints;
-        if (edited)
+        if (edited || !same_start)
             std::copy_if(found.begin(), found.end(), std::back_inserter(hints),
-                         [&](const auto &known) { return known.second >= from; });
+                         [&](const auto &known) { return known.second >= hints_from; });
         if (hints.empty()) {
             for (const auto &[k, place] : moved_places(old.hints, first, inside, moved)) {
-                if (!edited || place >= from)
+                if (place >= hints_from)
                     hints.emplace_back(k, place);
             }
         }

@@ -40,8 +40,10 @@ struct LineChange
 // its text alone, from its fixed start to the next. An edit keeps the starts that are
 // still row starts of the new text: those of segments whose text it left as it was (moved
 // along), and in a segment it changed, those a row before the first change; the starts
-// after the edit there become hints, which hold again once the new rows meet one of them.
-// Starts are kept until the rows change (width or font).
+// after the change there become hints, which hold again once the new rows meet one of
+// them. A segment whose fixed start the edit moved off its text (text typed before it
+// takes it past its nominal place) changes at its start. Starts are kept until the rows
+// change (width or font).
 class ChunkStarts
 {
 public:
