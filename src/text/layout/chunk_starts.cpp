@@ -67,15 +67,18 @@ int ChunkStarts::start(int line, int chunk)
     if (size_t(chunk) >= starts.size())
         return int(text.size());
     // Back to the nearest start already known or to the segment's fixed start, then
-    // forwards, each start from the one before.
+    // forwards, each start from the one before, in batches that double in length: a short
+    // walk lays out little text, a long one few layouts.
     int k = chunk;
     while (k % chunks_per_segment != 0 && starts[size_t(k)] < 0)
         --k;
     if (starts[size_t(k)] < 0)
         starts[size_t(k)] = line_chunk_start(text, k);
-    for (++k; k <= chunk; ++k) {
-        if (starts[size_t(k)] < 0)  // the rows may have met their old places on the way
-            starts[size_t(k)] = found_start(line, k, starts[size_t(k - 1)]);
+    for (int batch = 1; k < chunk; batch *= 2) {
+        while (k < chunk && starts[size_t(k + 1)] >= 0)  // the rows may have met old places
+            ++k;
+        if (k < chunk)
+            find_starts(line, k + 1, std::min(chunk, k + batch));
     }
     return starts[size_t(chunk)];
 }
@@ -93,36 +96,59 @@ int ChunkStarts::segment_end(int line, int chunk)
     return known.starts[size_t(next)];
 }
 
-int ChunkStarts::found_start(int line, int chunk, int previous)
+void ChunkStarts::find_starts(int line, int first, int last)
 {
-    const int nominal = chunk * line_chunk_size;
-    const int end = segment_end(line, chunk);
     KnownStarts &known = lines_[line];
-    std::optional<int> hint;
-    if (const auto found = known.hints.find(chunk); found != known.hints.end()) {
-        // Far from its nominal place the chunk would grow or shrink too much.
-        if (found->second >= previous && found->second < end &&
-            std::abs(found->second - nominal) < line_chunk_size)
-            hint = found->second;
-        known.hints.erase(found);
-    }
-    const std::vector<int> rows =
-        row_starts_(line, previous, end, std::max({nominal, previous, hint.value_or(0)}));
-    if (hint && std::binary_search(rows.begin(), rows.end(), *hint)) {
-        // A row starts where it started before the edit, so the text from there on to the
-        // segment's end lays out as it did: the starts that came after it there hold again.
-        const int next_segment = chunk - chunk % chunks_per_segment + chunks_per_segment;
-        for (auto it = known.hints.upper_bound(chunk);
-             it != known.hints.end() && it->first < next_segment; it = known.hints.erase(it)) {
-            if (known.starts[size_t(it->first)] < 0)
-                known.starts[size_t(it->first)] = it->second;
+    const int end = segment_end(line, first);
+    std::vector<int> &starts = known.starts;
+    // The hints near their chunk's nominal place (far from it the chunk would grow or
+    // shrink too much); the rows are laid out far enough to meet them.
+    std::map<int, int> hints;
+    int target = std::max(last * line_chunk_size, starts[size_t(first - 1)]);
+    for (auto it = known.hints.lower_bound(first); it != known.hints.end() && it->first <= last;
+         it = known.hints.erase(it)) {
+        if (it->second < end &&
+            std::abs(it->second - it->first * line_chunk_size) < line_chunk_size) {
+            hints.insert(*it);
+            target = std::max(target, it->second);
         }
-        return *hint;
     }
-    // The row that holds the nominal place: the previous chunk's when a row is longer than
-    // a chunk, which leaves that chunk empty.
-    const auto holding = std::upper_bound(rows.begin(), rows.end(), nominal);
-    return holding == rows.begin() ? previous : *std::prev(holding);
+    const std::vector<int> rows = row_starts_(line, starts[size_t(first - 1)], end, target);
+    for (int k = first; k <= last; ++k) {
+        if (starts[size_t(k)] >= 0)
+            continue;
+        const int previous = starts[size_t(k - 1)];
+        if (const auto hint = hints.find(k);
+            hint != hints.end() && hint->second >= previous &&
+            std::binary_search(rows.begin(), rows.end(), hint->second)) {
+            // A row starts where it started before the change, so the text from there on
+            // to the segment's end lays out as it did: the starts that came after it there
+            // hold again.
+            starts[size_t(k)] = hint->second;
+            confirm_hints_after(known, k, hints);
+            continue;
+        }
+        // The row that holds the nominal place: the previous chunk's when a row is longer
+        // than a chunk, which leaves that chunk empty.
+        const auto holding = std::upper_bound(rows.begin(), rows.end(), k * line_chunk_size);
+        starts[size_t(k)] =
+            holding == rows.begin() ? previous : std::max(previous, *std::prev(holding));
+    }
+}
+
+void ChunkStarts::confirm_hints_after(KnownStarts &known, int chunk,
+                                      const std::map<int, int> &taken)
+{
+    const int next_segment = chunk - chunk % chunks_per_segment + chunks_per_segment;
+    for (auto it = taken.upper_bound(chunk); it != taken.end(); ++it) {
+        if (known.starts[size_t(it->first)] < 0)
+            known.starts[size_t(it->first)] = it->second;
+    }
+    for (auto it = known.hints.upper_bound(chunk);
+         it != known.hints.end() && it->first < next_segment; it = known.hints.erase(it)) {
+        if (known.starts[size_t(it->first)] < 0)
+            known.starts[size_t(it->first)] = it->second;
+    }
 }
 
 int ChunkStarts::end(int line, int chunk)

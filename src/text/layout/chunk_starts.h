@@ -81,9 +81,13 @@ private:
     KnownStarts &known(int line);
     // Where the segment of the chunk ends: the next segment's fixed start, or the line's end.
     int segment_end(int line, int chunk);
-    // The start of the row that holds the chunk's nominal place when laid out from
-    // `previous`, or the chunk's place before an edit if a row starts there.
-    int found_start(int line, int chunk, int previous);
+    // Finds the unknown starts of the chunks from first to last, in one segment, laying out
+    // once from the start of the chunk before: each at the row that holds its nominal
+    // place, or at its place before a change if a row starts there.
+    void find_starts(int line, int first, int last);
+    // Once rows met a hint at the chunk: the later hints of its segment hold, those taken
+    // out for a batch included.
+    static void confirm_hints_after(KnownStarts &known, int chunk, const std::map<int, int> &taken);
     // The starts that an edit of one line, which replaced its UTF-16 units from `from` up
     // to `old_to` of the old text, leaves true in the new text; the rest unknown.
     static KnownStarts followed(const KnownStarts &old, const QString &text, int from,
