@@ -15,13 +15,32 @@ struct FixedRows
     int width = 100;
     int layouts = 0;
 
-    std::vector<int> operator()(int, int from, int target)
+    std::vector<int> operator()(int, int from, int end, int target)
     {
         ++layouts;
         std::vector<int> starts;
-        for (int start = from; start <= target; start += width)
+        for (int start = from; start <= target && start < end; start += width)
             starts.push_back(start);
         return starts;
+    }
+};
+
+// One word to a row: rows that follow the text, as wrapped words do; counts the layouts.
+struct WordRows
+{
+    const TextBuffer *buffer = nullptr;
+    int layouts = 0;
+
+    std::vector<int> operator()(int line, int from, int end, int target)
+    {
+        ++layouts;
+        const QString &text = buffer->line_text(line);
+        std::vector<int> rows{from};
+        for (int i = from + 1; i <= target && i < end; ++i) {
+            if (text[i - 1] == u' ')
+                rows.push_back(i);
+        }
+        return rows;
     }
 };
 
@@ -58,7 +77,8 @@ private Q_SLOTS:
     }
 
     // Chunks start where the rows of the whole line start, from each segment's fixed
-    // place on; a row longer than a chunk leaves the nominal place.
+    // place on: at the row that holds their nominal place, which a row longer than a chunk
+    // shares with the chunks before it (they are empty).
     void starts_fall_on_row_starts_data()
     {
         QTest::addColumn<QString>("line");
@@ -68,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("rows of 7") << three_segments << 7;
         QTest::newRow("rows dividing the chunk") << three_segments << 256;
         QTest::newRow("rows longer than a chunk") << QStringLiteral("x").repeated(10 * c) << 1500;
+        QTest::newRow("rows longer than a chunk, three segments") << three_segments << 300;
         QTest::newRow("astral rows longer than a chunk")
             << QStringLiteral("x") + QStringLiteral("\U0001F600").repeated(5 * c) << 1501;
     }
@@ -84,20 +105,20 @@ private Q_SLOTS:
         for (int k = 0; k < count; ++k) {
             const int start = starts.start(1, k);
             const int end = starts.end(1, k);
-            QVERIFY(start < end);
-            QCOMPARE(starts.chunk_of(1, start), k);
-            QCOMPARE(starts.chunk_of(1, end - 1), k);
+            QVERIFY(start <= end);
+            if (start < end) {
+                QCOMPARE(starts.chunk_of(1, start), k);
+                QCOMPARE(starts.chunk_of(1, end - 1), k);
+            }
             if (k % chunks_per_segment == 0) {
                 segment_start = start;
                 QCOMPARE(start, line_chunk_start(line, k));
-            } else if (row_width <= c) {
+            } else {
                 QCOMPARE((start - segment_start) % row_width, 0);
                 QVERIFY(start <= k * c && k * c < start + row_width);
-            } else {
-                QVERIFY(start == k * c || start == k * c - 1);
-                QVERIFY(!QChar::isLowSurrogate(line[start].unicode()));
             }
         }
+        QVERIFY(starts.start(1, count - 1) < int(line.size()));
         QCOMPARE(starts.chunk_of(1, int(line.size())), count - 1);
     }
 
@@ -152,10 +173,11 @@ private Q_SLOTS:
         QCOMPARE(rows.layouts, 2);
     }
 
-    // Rows depend only on the text from their segment's fixed start on: an edit in an
-    // earlier segment moves a later one's starts with its text, laying out nothing again,
-    // unless that would take the fixed start a chunk from its nominal place or the edit
-    // removes it. Either way the starts here are those that the new text gives.
+    // Rows depend only on the text of their segment, from its fixed start to the next: an
+    // edit in an earlier segment moves a later one's starts with its text, laying out
+    // nothing again, unless the new text puts the fixed start elsewhere (the edit took it
+    // past its nominal place, removed it or changed the text just before it). Either way
+    // the starts here are those that the new text gives.
     void later_segments_move_with_their_text_data()
     {
         const int segment = chunks_per_segment * c;
@@ -169,6 +191,10 @@ private Q_SLOTS:
             << 10 << 0 << QStringLiteral("y").repeated(2 * c) << true;
         QTest::newRow("text across a fixed start removed")
             << segment - 20 << 15 << QString() << true;
+        QTest::newRow("letters that take a fixed start past its nominal place")
+            << 10 << 0 << QStringLiteral("y").repeated(12) << true;
+        QTest::newRow("a space typed just before a fixed start")
+            << segment - 3 << 0 << QStringLiteral(" ") << true;
     }
 
     void later_segments_move_with_their_text()
@@ -178,7 +204,8 @@ private Q_SLOTS:
         QFETCH(QString, inserted);
         QFETCH(bool, laid_out_again);
         const int segment = chunks_per_segment * c;
-        QString line = QStringLiteral("x").repeated(3 * segment);
+        // A little short of three segments, so that no edit here adds a segment at the end.
+        QString line = QStringLiteral("x").repeated(3 * segment - c / 2);
         line[segment - 11] = u' ';  // each later segment starts just after a space
         line[2 * segment - 11] = u' ';
         TextBuffer buffer;
@@ -220,26 +247,16 @@ private Q_SLOTS:
         QFETCH(QString, inserted);
         TextBuffer buffer;
         buffer.set_text(QStringLiteral("abcdefg ").repeated(60 * c / 8));
-        int layouts = 0;
-        const auto word_rows = [&](int line, int from, int target) {
-            ++layouts;
-            const QString &text = buffer.line_text(line);
-            std::vector<int> rows{from};
-            for (int i = from + 1; i <= target; ++i) {
-                if (text[i - 1] == u' ')
-                    rows.push_back(i);
-            }
-            return rows;
-        };
-        ChunkStarts starts(buffer, word_rows);
+        WordRows rows{&buffer};
+        ChunkStarts starts(buffer, std::ref(rows));
         QObject::connect(&buffer, &TextBuffer::edited,
                          [&](const TextEdit &edit) { starts.follow(edit); });
         starts.start(1, 50);
         buffer.insert({1, 40 * c + 3}, inserted);
 
-        layouts = 0;
+        rows.layouts = 0;
         starts.start(1, 50);
-        QVERIFY2(layouts <= 4, qPrintable(QString::number(layouts)));
+        QVERIFY2(rows.layouts <= 4, qPrintable(QString::number(rows.layouts)));
         const QString &text = buffer.line_text(1);
         for (int chunk = 1, previous = 0; chunk <= 50; ++chunk) {
             const int start = starts.start(1, chunk);
@@ -248,6 +265,35 @@ private Q_SLOTS:
             QVERIFY(std::abs(start - chunk * c) < c);
             previous = start;
         }
+    }
+
+    // Letters typed early in a line move a later segment's text until its fixed start
+    // passes its nominal place and falls back to an earlier word: the rows from there soon
+    // meet the old ones, and the walk to a far chunk of that segment ends there.
+    void rows_after_a_fixed_start_that_moved_meet_their_old_places()
+    {
+        TextBuffer buffer;
+        buffer.set_text(QStringLiteral("abcdefg ").repeated((chunks_per_segment + 60) * c / 8));
+        WordRows rows{&buffer};
+        ChunkStarts starts(buffer, std::ref(rows));
+        QObject::connect(&buffer, &TextBuffer::edited,
+                         [&](const TextEdit &edit) { starts.follow(edit); });
+        const int far = chunks_per_segment + 50;
+        starts.start(1, far);
+        const int fixed = starts.start(1, chunks_per_segment);
+        int typed = 0;
+        do {
+            buffer.insert({1, 3}, QStringLiteral("z"));
+            ++typed;
+        } while (line_chunk_start(buffer.line_text(1), chunks_per_segment) == fixed + typed);
+
+        rows.layouts = 0;
+        const int start = starts.start(1, far);
+        QVERIFY2(rows.layouts <= 2, qPrintable(QString::number(rows.layouts)));
+        QCOMPARE(buffer.line_text(1)[start - 1], u' ');
+        QVERIFY(std::abs(start - far * c) < c);
+        QCOMPARE(starts.start(1, chunks_per_segment),
+                 line_chunk_start(buffer.line_text(1), chunks_per_segment));
     }
 };
 

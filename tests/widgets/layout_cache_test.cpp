@@ -4,6 +4,7 @@
 #include "text/buffer/line_chunks.h"
 #include "text/buffer/text_buffer.h"
 #include "text/layout/display_text.h"
+#include "text/layout/row_breaks.h"
 #include "text/layout/scroll_units.h"
 
 #include <QTest>
@@ -102,6 +103,41 @@ private Q_SLOTS:
         QCOMPARE(f.cache.last_row(), r);
         QVERIFY(f.cache.previous_row(r));
         QCOMPARE(r, (RowRef{1, wrapped - 1}));
+    }
+
+    // A row longer than a chunk leaves the chunks before the one that starts it empty: they
+    // show no rows, the walks pass over them, and the line shows the rows of its whole
+    // layout, each once.
+    void walks_pass_over_empty_chunks()
+    {
+        const QString line = QStringLiteral("x").repeated(5 * line_chunk_size);
+        CacheFixture f(QStringLiteral("a\n") + line + QStringLiteral("\nb"), 2000);
+        const std::unique_ptr<QTextLayout> whole =
+            RowBreaks(f.area.font(), f.cache.text_width(), &f.area).layout_of(line);
+        RowBreaks(f.area.font(), f.cache.text_width(), &f.area).wrap(*whole);
+        QVERIFY(whole->lineCount() > 1);
+        QVERIFY2(whole->lineAt(0).textLength() > line_chunk_size, "rows longer than a chunk");
+        QCOMPARE(f.cache.row_count(1), 0);
+        // The first row of the line, in the chunk that starts it.
+        const RowRef first = f.cache.row_at_or_after({1, 0});
+        const LayoutKey first_key = f.cache.key_of_unit(first.unit);
+        QCOMPARE(first.row, 0);
+        QCOMPARE(first_key.line, 2);
+        QCOMPARE(f.cache.chunk_start(2, first_key.chunk), 0);
+        QVERIFY(f.cache.chunk_end(2, first_key.chunk) > 0);
+
+        RowRef r{0, 0};
+        int steps = 0;
+        while (f.cache.next_row(r)) {
+            QVERIFY(r.row < f.cache.row_count(r.unit));
+            ++steps;
+        }
+        QCOMPARE(steps, whole->lineCount() + 1);
+        QCOMPARE(f.cache.last_row(), r);
+        while (f.cache.previous_row(r))
+            --steps;
+        QCOMPARE(steps, 0);
+        QCOMPARE(r, (RowRef{0, 0}));
     }
 
     // A long line is one unit per chunk; each chunk's layout holds that chunk's text only,

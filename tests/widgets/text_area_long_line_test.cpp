@@ -1,3 +1,4 @@
+#include "text/buffer/line_chunks.h"
 #include "text/layout/layout_cache.h"
 #include "text/view/text_area.h"
 #include "text_area_test_support.h"
@@ -188,27 +189,38 @@ private Q_SLOTS:
     }
 
     // The rows the user steps through with Down and Home start where one layout of the
-    // whole line, at the area's font and width, starts them: chunking never shows.
+    // whole line, at the area's font and width, starts them: chunking never shows, also
+    // where a row holds more than a chunk (a small font in a wide window).
     void long_lines_wrap_as_if_laid_out_whole_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("typed_at");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("wide");
         const QString words = QStringLiteral("word ").repeated(1000);
         QTest::newRow("1,500 characters of words")
-            << QStringLiteral("word ").repeated(300) << -1 << QString();
+            << QStringLiteral("word ").repeated(300) << -1 << QString() << false;
         QTest::newRow("Chinese without spaces")
-            << QStringLiteral("我们的编辑器").repeated(500) << -1 << QString();
-        QTest::newRow("no break anywhere") << QStringLiteral("x").repeated(5000) << -1 << QString();
+            << QStringLiteral("我们的编辑器").repeated(500) << -1 << QString() << false;
+        QTest::newRow("no break anywhere")
+            << QStringLiteral("x").repeated(5000) << -1 << QString() << false;
         QTest::newRow("tabs, Chinese and emoji")
-            << QStringLiteral("a\tb 中文 \U0001F600 ").repeated(600) << -1 << QString();
+            << QStringLiteral("a\tb 中文 \U0001F600 ").repeated(600) << -1 << QString() << false;
         // Typing moves the rows after it: those laid out before must not stay.
         QTest::newRow("words, typed into the third chunk")
-            << words << 2500 << QStringLiteral("xyzzy ");
+            << words << 2500 << QStringLiteral("xyzzy ") << false;
         QTest::newRow("words, typed just before a chunk's start")
-            << words << 1020 << QStringLiteral("abc");
+            << words << 1020 << QStringLiteral("abc") << false;
         QTest::newRow("no break anywhere, typed into the first chunk")
-            << QStringLiteral("x").repeated(5000) << 10 << QStringLiteral("yy");
+            << QStringLiteral("x").repeated(5000) << 10 << QStringLiteral("yy") << false;
+        QTest::newRow("660 characters of short words, wide")
+            << QStringLiteral("ab cde fg hijk ").repeated(44) << -1 << QString() << true;
+        QTest::newRow("words, wide, typed into the third chunk")
+            << words << 2500 << QStringLiteral("xyzzy ") << true;
+        QTest::newRow("words, wide, a space typed at a row's end")
+            << words << 1495 << QStringLiteral(" ") << true;
+        QTest::newRow("no break anywhere, wide, typed into the first chunk")
+            << QStringLiteral("x").repeated(5000) << 10 << QStringLiteral("yy") << true;
     }
 
     void long_lines_wrap_as_if_laid_out_whole()
@@ -216,14 +228,48 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(int, typed_at);
         QFETCH(QString, typed);
+        QFETCH(bool, wide);
+        if (wide) {
+            // Font size 8 in the first window's width: rows of about 150 characters.
+            area->setFont(QFont(area->font().family(), 8));
+            area->resize(1000, 400);
+        }
         area->set_text(line + QStringLiteral("\nnext"));
-        QCOMPARE(shown_row_starts(), row_starts_of_whole(line));
+        const QList<int> whole = row_starts_of_whole(line);
+        if (wide)
+            QVERIFY2(whole.size() > 1 && whole[1] > line_chunk_size, "rows longer than a chunk");
+        QCOMPARE(shown_row_starts(), whole);
         if (typed_at < 0)
             return;
         area->set_cursor_position({1, typed_at});
         area->ensure_visible({1, typed_at});
         QTest::keyClicks(area.get(), typed);
         QCOMPARE(shown_row_starts(), row_starts_of_whole(area->buffer().line_text(1)));
+    }
+
+    // Where rows are longer than a chunk, the chunks before the one that starts a row are
+    // empty: at every value of the scrollbar the view still starts at a row of the line, in
+    // order, and draws.
+    void scrollbar_passes_over_empty_chunks()
+    {
+        area->setFont(QFont(area->font().family(), 8));
+        area->resize(1000, 400);
+        const QString line = QStringLiteral("ab cde fg hijk ").repeated(400);
+        area->set_text(line + QStringLiteral("\nnext"));
+        const QList<int> rows = row_starts_of_whole(line);
+        QVERIFY(rows.size() > 1 && rows[1] > line_chunk_size);
+        QScrollBar *bar = area->verticalScrollBar();
+        int previous = -1;
+        for (int value = 0; value < bar->maximum(); ++value) {
+            bar->setValue(value);
+            const TextPosition top = area->position_at(QPoint(3, 3));
+            QCOMPARE(top.line, 1);
+            QVERIFY2(rows.contains(top.column), qPrintable(QString::number(value)));
+            QVERIFY(top.column >= previous);
+            previous = top.column;
+            area->viewport()->grab();
+        }
+        QVERIFY(previous > 0);
     }
 
     void down_steps_through_every_row_of_a_long_line()

@@ -1,7 +1,6 @@
 #include "text/layout/layout_cache.h"
 
 #include "text/buffer/text_buffer.h"
-#include "text/layout/display_text.h"
 #include "text/layout/scroll_units.h"
 
 #include <QFontMetricsF>
@@ -11,6 +10,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -39,8 +39,8 @@ template <typename Cache> void keys_follow(Cache &cache, const TextEdit &edit)
 LayoutCache::LayoutCache(const TextBuffer &buffer, const ScrollUnits &units, const QWidget *area,
                          QWidget *viewport)
     : buffer_(buffer), units_(units), area_(area), viewport_(viewport),
-      chunk_starts_(buffer, [this](int line, int from, int target) {
-          return row_starts_up_to(line, from, target);
+      chunk_starts_(buffer, [this](int line, int from, int end, int target) {
+          return row_breaks().starts_up_to(buffer_.line_text(line), from, end, target);
       })
 {}
 
@@ -75,59 +75,24 @@ QTextLayout *LayoutCache::layout(LayoutKey key)
 
 std::unique_ptr<QTextLayout> LayoutCache::build(LayoutKey key, int from, int to)
 {
-    const QString &text = buffer_.line_text(key.line);
-    auto layout = std::make_unique<QTextLayout>(
-        display_text(QStringView(text).mid(from, to - from)), area_->font(), viewport_);
+    const RowBreaks rows = row_breaks();
+    std::unique_ptr<QTextLayout> layout =
+        rows.layout_of(QStringView(buffer_.line_text(key.line)).mid(from, to - from));
     if (preedit_at_) {
         if (const std::optional<Preedit> preedit = preedit_at_(key)) {
             layout->setPreeditArea(preedit->index, preedit->text);
             preedit_key_ = key;
         }
     }
-    lay_out_rows(*layout);
+    // An empty chunk gets no rows; an empty line one, for the caret.
+    if (from < to || chunk_count(key.line) == 1)
+        rows.wrap(*layout);
     return layout;
 }
 
-void LayoutCache::lay_out_rows(QTextLayout &layout) const
+RowBreaks LayoutCache::row_breaks() const
 {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8 * QFontMetricsF(area_->font()).horizontalAdvance(QLatin1Char(' ')));
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    // Rows stand at whole pixels so that scrolling by rows and painting agree.
-    int y = 0;
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-        row.setLineWidth(text_width());
-        row.setPosition(QPointF(0, y));
-        y += std::max(1, qCeil(row.height()));
-    }
-    layout.endLayout();
-}
-
-std::vector<int> LayoutCache::row_starts_up_to(int line, int from, int target) const
-{
-    const QString &text = buffer_.line_text(line);
-    // The text past the target decides where the row holding it ends, not where it
-    // starts, as long as another row follows it: so lay out a little past it, and more
-    // only when the row holding the target is the last.
-    for (qsizetype ahead = line_chunk_size; ahead <= 64 * line_chunk_size; ahead *= 2) {
-        const qsizetype to = std::min(text.size(), target + ahead);
-        QTextLayout layout(display_text(QStringView(text).mid(from, to - from)), area_->font(),
-                           viewport_);
-        lay_out_rows(layout);
-        const QTextLine holding = layout.lineForTextPosition(target - from);
-        if (!holding.isValid())
-            return {};
-        if (to == text.size() || holding.lineNumber() + 1 < layout.lineCount()) {
-            std::vector<int> starts;
-            for (int row = 0; row <= holding.lineNumber(); ++row)
-                starts.push_back(from + layout.lineAt(row).textStart());
-            return starts;
-        }
-    }
-    return {};
+    return RowBreaks(area_->font(), text_width(), viewport_);
 }
 
 void LayoutCache::drop_preedit_layout()
@@ -273,7 +238,7 @@ LayoutKey LayoutCache::key_of_unit(int unit) const
 
 int LayoutCache::row_count(int unit)
 {
-    return std::max(1, unit_layout(unit)->lineCount());
+    return unit_layout(unit)->lineCount();
 }
 
 int LayoutCache::row_height(RowRef r)
@@ -290,10 +255,13 @@ bool LayoutCache::next_row(RowRef &r)
         ++r.row;
         return true;
     }
-    if (r.unit + 1 >= unit_count())
-        return false;
-    r = {r.unit + 1, 0};
-    return true;
+    for (int unit = r.unit + 1; unit < unit_count(); ++unit) {
+        if (row_count(unit) > 0) {
+            r = {unit, 0};
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LayoutCache::previous_row(RowRef &r)
@@ -302,13 +270,26 @@ bool LayoutCache::previous_row(RowRef &r)
         --r.row;
         return true;
     }
-    if (r.unit == 0)
-        return false;
-    r = {r.unit - 1, row_count(r.unit - 1) - 1};
-    return true;
+    for (int unit = r.unit - 1; unit >= 0; --unit) {
+        if (const int rows = row_count(unit); rows > 0) {
+            r = {unit, rows - 1};
+            return true;
+        }
+    }
+    return false;
 }
 
 RowRef LayoutCache::last_row()
 {
-    return {unit_count() - 1, row_count(unit_count() - 1) - 1};
+    return row_at_or_after({unit_count() - 1, std::numeric_limits<int>::max()});
+}
+
+RowRef LayoutCache::row_at_or_after(RowRef r)
+{
+    if (const int rows = row_count(r.unit); rows > 0)
+        return {r.unit, std::clamp(r.row, 0, rows - 1)};
+    RowRef shown{r.unit, 0};
+    if (!next_row(shown))
+        previous_row(shown);
+    return shown;
 }

@@ -3,6 +3,7 @@
 #include "text/buffer/line_chunks.h"
 #include "text/buffer/text_position.h"
 #include "text/layout/chunk_starts.h"
+#include "text/layout/row_breaks.h"
 
 #include <QPixmap>
 #include <QString>
@@ -95,7 +96,8 @@ public:
     int chunk_end(int line, int chunk);
     int chunk_of(int line, int index);
 
-    // Scroll units and display rows.
+    // Scroll units and display rows. An empty chunk of a long line (its text lies in a row
+    // that a later chunk starts) has no rows, and the walks pass over it.
     int unit_count() const;
     int unit_of(LayoutKey key) const;
     LayoutKey key_of_unit(int unit) const;
@@ -104,6 +106,9 @@ public:
     bool next_row(RowRef &r);
     bool previous_row(RowRef &r);
     RowRef last_row();
+    // The row r, or where its unit has no rows, the first row after it (the last before it
+    // at the end).
+    RowRef row_at_or_after(RowRef r);
 
 private:
     const TextBuffer &buffer_;
@@ -131,7 +136,6 @@ private:
     // Drops everything laid out for another width.
     void follow_width();
     std::unique_ptr<QTextLayout> build(LayoutKey key, int from, int to);
-    // Wraps the layout's text into rows at the text width.
-    void lay_out_rows(QTextLayout &layout) const;
-    std::vector<int> row_starts_up_to(int line, int from, int target) const;
+    // Rows at the area's font and the text width.
+    RowBreaks row_breaks() const;
 };

@@ -323,7 +323,8 @@ void TextArea::scrollContentsBy(int, int)
     if (value != d->top.unit) {
         // The end of the range shows the end of the text, even inside a line or chunk
         // taller than the view.
-        d->top = value >= verticalScrollBar()->maximum() ? d->last_top() : RowRef{value, 0};
+        d->top = value >= verticalScrollBar()->maximum() ? d->last_top()
+                                                         : d->layouts.row_at_or_after({value, 0});
         viewport()->update();
         d->tell_input_method();
     }

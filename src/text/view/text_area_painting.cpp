@@ -25,6 +25,8 @@ void TextArea::paintEvent(QPaintEvent *event)
     for (; unit < d->layouts.unit_count() && y < height; ++unit) {
         const LayoutKey key = d->layouts.key_of_unit(unit);
         QTextLayout *laid_out = d->layout(key);
+        if (laid_out->lineCount() == 0)  // an empty chunk
+            continue;
         const LineDecorations decorations = line_decorations(
             d->span_of(key, caret), d->columns, d->selection, d->highlight, style.decorations);
         const int unit_height = d->layout_height(unit, laid_out);

@@ -113,7 +113,7 @@ void TextArea::Private::on_edit(const TextEdit &edit)
         top = {layouts.unit_of({edit.start.line, 0}), 0};
     if (top.unit >= layouts.unit_count())
         top = {layouts.unit_count() - 1, 0};
-    top.row = std::min(top.row, layouts.row_count(top.unit) - 1);
+    top = layouts.row_at_or_after(top);
     // Text that ends in a CR inserted before a line feed makes a CR LF: the caret stays out
     // of it.
     cursor = caret_stop(buffer, moved_by_edit(cursor, edit, Gravity::right));

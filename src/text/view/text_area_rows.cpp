@@ -123,7 +123,7 @@ void TextArea::Private::set_top(RowRef r)
         r = limit;
     if (r.unit < 0)
         r = {};
-    r.row = std::clamp(r.row, 0, layouts.row_count(r.unit) - 1);
+    r = layouts.row_at_or_after(r);
     if (r == top)
         return;
     top = r;
@@ -160,7 +160,7 @@ void TextArea::Private::scroll_pixels(int dy)
 
 void TextArea::Private::sync_scrollbar()
 {
-    top.row = std::clamp(top.row, 0, layouts.row_count(top.unit) - 1);
+    top = layouts.row_at_or_after(top);
     const RowRef limit = last_top();
     if (limit < top)
         top = limit;
