@@ -286,6 +286,8 @@ RowRef LayoutCache::last_row()
 
 RowRef LayoutCache::row_at_or_after(RowRef r)
 {
+    // A scrollbar set from outside may name a unit past the text.
+    r.unit = std::clamp(r.unit, 0, unit_count() - 1);
     if (const int rows = row_count(r.unit); rows > 0)
         return {r.unit, std::clamp(r.row, 0, rows - 1)};
     RowRef shown{r.unit, 0};
