@@ -11,12 +11,19 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+// SSSE3 is chosen at run time; x86-64 promises only SSE2. The target attribute is GCC's and
+// Clang's.
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+#include <tmmintrin.h>
+#define EDITOR_UTF8_BLOCKS 1
 #endif
 
 namespace {
@@ -84,6 +91,175 @@ const Byte *copy_ascii(const Byte *p, const Byte *end, char16_t *&out, qsizetype
     return p;
 }
 
+#ifdef EDITOR_UTF8_BLOCKS
+// Chinese text mixes characters of three bytes with short runs of ASCII, so neither a loop
+// of one character nor the ASCII path gets far. A block of 16 bytes holding characters of
+// one to three bytes is validated and decoded at once: each byte is decoded as though it led
+// a character, and the units at the leads are then packed together with a shuffle.
+// Characters of four bytes, rare in any text, are left to the plain loop.
+
+// For each mask of the 8 units of a half block, the shuffle that packs the units it selects,
+// and their number.
+struct UnitPacking
+{
+    alignas(16) unsigned char shuffle[16];
+    unsigned char count;
+};
+
+constexpr std::array<UnitPacking, 256> unit_packings()
+{
+    std::array<UnitPacking, 256> packings{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        UnitPacking &packing = packings[mask];
+        int count = 0;
+        for (int unit = 0; unit < 8; ++unit) {
+            if ((mask >> unit & 1) != 0) {
+                packing.shuffle[2 * count] = static_cast<unsigned char>(2 * unit);
+                packing.shuffle[2 * count + 1] = static_cast<unsigned char>(2 * unit + 1);
+                ++count;
+            }
+        }
+        for (int byte = 2 * count; byte < 16; ++byte)
+            packing.shuffle[byte] = 0x80;  // zero
+        packing.count = static_cast<unsigned char>(count);
+    }
+    return packings;
+}
+
+constexpr std::array<UnitPacking, 256> packings = unit_packings();
+
+unsigned mask_of(__m128i lanes)
+{
+    return unsigned(_mm_movemask_epi8(lanes));
+}
+
+__m128i bytes_of(char byte)
+{
+    return _mm_set1_epi8(byte);
+}
+
+// shifted holds bytes ^ 0x80, which maps 00..FF in order onto signed -128..127.
+__m128i at_least(__m128i shifted, int byte)
+{
+    return _mm_cmpgt_epi8(shifted, bytes_of(static_cast<char>((byte - 1) ^ 0x80)));
+}
+
+// Where mask is set, the bytes of chosen, elsewhere those of other.
+__m128i select(__m128i mask, __m128i chosen, __m128i other)
+{
+    return _mm_or_si128(_mm_and_si128(mask, chosen), _mm_andnot_si128(mask, other));
+}
+
+__attribute__((target("ssse3"))) char16_t *pack_units(__m128i units, unsigned mask, char16_t *o)
+{
+    const UnitPacking &packing = packings[mask];
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i *>(packing.shuffle));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_shuffle_epi8(units, shuffle));
+    return o + packing.count;
+}
+
+// The bytes a block takes: 16, less a character that runs past the block.
+int bytes_taken(const Byte *p)
+{
+    return 16 - 2 * (p[14] >= 0xE0) - (p[15] >= 0xC0);
+}
+
+// Decodes the 16 bytes at p (with at least 18 readable, since a character may run past
+// the block) when they hold only well-formed characters of one to three bytes, and
+// returns how many bytes it took, or 0 when the block needs the plain loop. Writes up to
+// 16 units at o.
+__attribute__((target("ssse3"))) inline int decode_block(const Byte *p, char16_t *&o,
+                                                         qsizetype &line_feeds)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2));
+    const __m128i shifted = _mm_xor_si128(bytes, bytes_of(static_cast<char>(0x80)));
+    const unsigned other = mask_of(bytes);
+    const unsigned from_c0 = mask_of(at_least(shifted, 0xC0));
+    const unsigned from_c2 = mask_of(at_least(shifted, 0xC2));
+    const __m128i is_lead3 = at_least(shifted, 0xE0);
+    const unsigned lead3 = mask_of(is_lead3);
+    const unsigned from_f0 = mask_of(at_least(shifted, 0xF0));
+    // Overlong C0 and C1, lead bytes F0..FF, and continuation bytes out of place: one must
+    // follow each lead byte C2..EF, a second one each E0..EF, and no other byte.
+    if (((from_c0 & ~from_c2) | from_f0) != 0 ||
+        (((from_c2 << 1) | (lead3 << 2)) & 0xFFFF) != (other & ~from_c0))
+        return 0;
+    // E0 needs a second byte of A0..BF (no overlong form), ED one of 80..9F (no surrogate).
+    const __m128i high_second =
+        at_least(_mm_xor_si128(next, bytes_of(static_cast<char>(0x80))), 0xA0);
+    const __m128i overlong =
+        _mm_andnot_si128(high_second, _mm_cmpeq_epi8(bytes, bytes_of(static_cast<char>(0xE0))));
+    const __m128i surrogate =
+        _mm_and_si128(high_second, _mm_cmpeq_epi8(bytes, bytes_of(static_cast<char>(0xED))));
+    if (mask_of(_mm_or_si128(overlong, surrogate)) != 0)
+        return 0;
+    const int taken = bytes_taken(p);
+    const unsigned taken_mask = (1u << taken) - 1;
+    const unsigned leads = (~other | from_c2) & taken_mask;
+    const unsigned feeds = mask_of(_mm_cmpeq_epi8(bytes, bytes_of('\n'))) & taken_mask;
+    line_feeds += packings[feeds & 0xFF].count + packings[feeds >> 8].count;
+    // The units as though each byte led a character, in a low and a high byte:
+    // 110aaabb 10cccccc is 00000aaa bbcccccc, 1110aaaa 10bbbbcc 10dddddd is aaaabbbb ccdddddd.
+    // The low byte takes its bits from the last two bytes of a character of two or three.
+    const __m128i multi = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+    const __m128i last_but_one = select(is_lead3, next, bytes);
+    const __m128i last = select(is_lead3, third, next);
+    const __m128i low_multi = _mm_or_si128(
+        _mm_and_si128(_mm_slli_epi16(last_but_one, 6), bytes_of(static_cast<char>(0xC0))),
+        _mm_and_si128(last, bytes_of(0x3F)));
+    const __m128i low = select(multi, low_multi, bytes);
+    const __m128i high3 =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(bytes, 4), bytes_of(static_cast<char>(0xF0))),
+                     _mm_and_si128(_mm_srli_epi16(next, 2), bytes_of(0x0F)));
+    const __m128i high2 = _mm_and_si128(_mm_srli_epi16(bytes, 2), bytes_of(0x07));
+    const __m128i high = _mm_and_si128(multi, select(is_lead3, high3, high2));
+    o = pack_units(_mm_unpacklo_epi8(low, high), leads & 0xFF, o);
+    o = pack_units(_mm_unpackhi_epi8(low, high), leads >> 8, o);
+    return taken;
+}
+
+// Decodes blocks from p on while they hold only well-formed characters of one to three
+// bytes, and returns where it stopped.
+__attribute__((target("ssse3"))) const Byte *
+decode_blocks_ssse3(const Byte *p, const Byte *end, char16_t *&out, qsizetype &line_feeds)
+{
+    char16_t *o = out;
+    qsizetype feeds = 0;
+    while (end - p >= 18) {
+        const int taken = decode_block(p, o, feeds);
+        if (taken == 0)
+            break;
+        p += taken;
+    }
+    out = o;
+    line_feeds += feeds;
+    return p;
+}
+
+bool blocks_supported()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+#endif
+
+bool blocks_allowed = true;
+
+const Byte *decode_blocks(const Byte *p, const Byte *end, char16_t *&o, qsizetype &line_feeds)
+{
+#ifdef EDITOR_UTF8_BLOCKS
+    if (blocks_allowed && blocks_supported())
+        return decode_blocks_ssse3(p, end, o, line_feeds);
+#else
+    (void)end;
+    (void)o;
+    (void)line_feeds;
+#endif
+    return p;
+}
+
 // Decodes the well-formed UTF-8 from p on and returns where it stopped: at end, or at the
 // first byte of a sequence that is ill-formed or cut short by end. Counts the line feeds,
 // and notes a character written as a surrogate pair.
@@ -91,7 +267,16 @@ const Byte *decode_well_formed(const Byte *p, const Byte *end, char16_t *&out,
                                qsizetype &line_feeds, bool &surrogates)
 {
     char16_t *o = out;
+    // Where the blocks last gave up: the plain loop takes the next 16 bytes before they
+    // are tried again, so that text they cannot take costs little more.
+    const Byte *plain_until = p;
     while (p < end) {
+        if (*p >= 0x80 && p >= plain_until) {
+            p = decode_blocks(p, end, o, line_feeds);
+            plain_until = p + std::min<qsizetype>(16, end - p);
+            if (p == end)
+                break;
+        }
         const Byte lead = *p;
         if (lead < 0x80) {
             p = copy_ascii(p, end, o, line_feeds);
@@ -196,6 +381,11 @@ void Utf8Decoder::keep(qint64 offset, qsizetype units, QByteArrayView bytes)
 {
     if (units <= INT_MAX && bytes.size() <= INT_MAX)
         ill_formed_->add(offset, int(units), bytes);
+}
+
+void Utf8Decoder::set_block_decoding(bool allowed)
+{
+    blocks_allowed = allowed;
 }
 
 qsizetype Utf8Decoder::sequence_length(QByteArrayView bytes)

@@ -38,6 +38,10 @@ public:
     // one U+FFFD when the sequence there is ill-formed, or the whole sequence when it is not.
     static qsizetype sequence_length(QByteArrayView bytes);
 
+    // Whether blocks of 16 bytes are decoded at once where the processor can; the plain
+    // loop alone gives the same result, and the fuzz target compares the two.
+    static void set_block_decoding(bool allowed);
+
 private:
     const char *decode_ill_formed(const char *from, const char *end, char16_t *&out);
 

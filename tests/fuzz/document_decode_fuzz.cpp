@@ -4,6 +4,7 @@
 // those of its text; well-formed UTF-8 comes back byte for byte when encoded again. Any
 // input comes back byte for byte when written with the bytes kept for its U+FFFDs, also
 // after edits, where each character that is left is written as the bytes it came from.
+// Both ways of decoding are checked: blocks of 16 bytes at once, and the plain loop alone.
 #include "document/document_format.h"
 #include "document/document_reading.h"
 #include "document/ill_formed_bytes.h"
@@ -141,6 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (text != icu_decoded(bytes))
         std::abort();
     if (size > 0 && decoded_in_pieces(bytes, 4 + data[0] % 16) != text)
+        std::abort();
+    // Blocks of 16 bytes decoded at once, where the processor can, and the plain loop alone
+    // must agree; everything else here takes the blocks.
+    Utf8Decoder::set_block_decoding(false);
+    const bool plain_agrees = decode_document(bytes) == text &&
+                              (size == 0 || decoded_in_pieces(bytes, 4 + data[0] % 16) == text);
+    Utf8Decoder::set_block_decoding(true);
+    if (!plain_agrees)
         std::abort();
     if (has_lone_surrogate(text))
         std::abort();

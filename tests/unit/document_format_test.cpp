@@ -125,6 +125,31 @@ private Q_SLOTS:
         QTest::newRow("sequence cut short at the end of a long run")
             << QByteArray("abcdefghijklmnopqrstuvwxyz\n\xF0\x9F")
             << QStringLiteral("abcdefghijklmnopqrstuvwxyz\n") + r;
+        // Chinese text goes in blocks of 16 bytes: characters that run past a block at
+        // each offset, the bounds of the forms a block may take, and what it must leave to
+        // the plain loop.
+        const QByteArray chinese(
+            "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\x93\xEF\xBC\x8C"
+            "\xE7\xBC\x96\xE8\xBE\x91\xE5\x99\xA8\xE3\x80\x82");  // 中文字体，编辑器。
+        const QString chinese_text = QString::fromUtf8(chinese);
+        QTest::newRow("Chinese after ASCII runs of 0 to 2 bytes, with feeds")
+            << chinese + "\n" + "a" + chinese + "\n" + "ab" + chinese + chinese + "\n"
+            << chinese_text + "\na" + chinese_text + "\nab" + chinese_text + chinese_text + "\n";
+        const QByteArray bounds("\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF");
+        QTest::newRow("U+0800, U+D7FF, U+E000 and U+FFFF among Chinese")
+            << chinese + bounds + chinese
+            << chinese_text + QString::fromUtf8(bounds) + chinese_text;
+        QTest::newRow("overlong E0 9F BF and surrogate ED A0 80 among Chinese")
+            << chinese + "\xE0\x9F\xBF" + chinese + "\xED\xA0\x80" + chinese
+            << chinese_text + repeated(replacement, 3) + chinese_text + repeated(replacement, 3) +
+                   chinese_text;
+        QTest::newRow("two- and four-byte characters among Chinese")
+            << chinese + "\xC3\xA9" + chinese + "\xF0\x9F\x98\x80" + chinese
+            << chinese_text + u'\u00E9' + chinese_text + QString::fromUcs4(U"\U0001F600") +
+                   chinese_text;
+        QTest::newRow("stray continuation and a sequence cut short by ASCII among Chinese")
+            << chinese + "\x80" + chinese + "\xE4\xB8" + "a" + chinese
+            << chinese_text + r + chinese_text + r + u'a' + chinese_text;
     }
 
     void decode()
