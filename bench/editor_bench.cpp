@@ -7,6 +7,7 @@
 #include "document/document_file.h"
 #include "document/document_format.h"
 #include "document/document_loading.h"
+#include "document/utf8_decoder.h"
 #include "document_generator.h"
 #include "idle_watch.h"
 #include "process_probes.h"
@@ -159,6 +160,18 @@ void measure_ours(const Settings &settings, const DocumentCase &document, const 
         ours.insert(name, value);
         figures.append({name, value, std::nullopt, target(document, name)});
     };
+
+    // Decoding alone, 16 bytes at a time where the processor can, beside the plain loop.
+    const QByteArray bytes = read_document_file(path).value_or(QByteArray());
+    record(QStringLiteral("decode the bytes"),
+           median_ms(settings.runs, [&] { decode_document(bytes); }));
+    Utf8Decoder::set_block_decoding(false);
+    record(QStringLiteral("decode the bytes, plain loop"),
+           median_ms(settings.runs, [&] { decode_document(bytes); }));
+    Utf8Decoder::set_block_decoding(true);
+    std::printf("  decoding: %.0f MB/s, plain loop %.0f MB/s\n",
+                bytes.size() / 1e3 / ours.value(QStringLiteral("decode the bytes")),
+                bytes.size() / 1e3 / ours.value(QStringLiteral("decode the bytes, plain loop")));
 
     record(QStringLiteral("open to first paint"),
            median_ms(settings.runs, [&] { open_document(editor, path), paint_now(run.viewport()); },
