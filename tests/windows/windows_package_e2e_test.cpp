@@ -368,8 +368,14 @@ private Q_SLOTS:
             << QStringLiteral("qt6-base_6.4.2+dfsg.orig.tar.xz");
         QTest::newRow("Qt's copyright notices") << QStringLiteral("licenses/Qt/copyright.txt")
                                                 << QStringLiteral("src/3rdparty/harfbuzz-ng");
-        QTest::newRow("how Qt was built") << QStringLiteral("licenses/Qt/build/build-qt.sh")
-                                          << QStringLiteral("qt6-base=6.4.2+dfsg-10");
+        QTest::newRow("the licence of Qt's Chinese translation")
+            << QStringLiteral("licenses/Qt/translations-copyright.txt")
+            << QStringLiteral("GPL-3 with Qt-1.0 exception");
+        QTest::newRow("how Qt was built") << QStringLiteral("licenses/Qt/build/build-qt")
+                                          << QStringLiteral("qt6-base 6.4.2+dfsg-10");
+        QTest::newRow("the toolchain Qt was built with")
+            << QStringLiteral("licenses/Qt/build/mingw-w64-x86_64.cmake")
+            << QStringLiteral("x86_64-w64-mingw32-g++-posix");
         QTest::newRow("the GPL of GCC's runtime") << QStringLiteral("licenses/GCC/GPL-3.txt")
                                                   << QStringLiteral("GNU GENERAL PUBLIC LICENSE");
         QTest::newRow("GCC's runtime library exception")
@@ -379,6 +385,10 @@ private Q_SLOTS:
             << QStringLiteral("licenses/MinGW-w64/copyright.txt") << QStringLiteral("winpthreads");
         QTest::newRow("ICU's licence")
             << QStringLiteral("licenses/ICU/LICENSE.txt") << QStringLiteral("UNICODE");
+        QTest::newRow("the licence of the installer's stub and uninstall.exe")
+            << QStringLiteral("licenses/NSIS/copyright.txt") << QStringLiteral("License: Zlib");
+        QTest::newRow("the notice of the installer's LZMA decompressor")
+            << QStringLiteral("licenses/NSIS/copyright.txt") << QStringLiteral("Igor Pavlov");
     }
 
     // Each licence in the unpacked folder, as a text file that Notepad shows: CR LF line
