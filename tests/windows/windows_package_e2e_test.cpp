@@ -352,6 +352,35 @@ private Q_SLOTS:
         QVERIFY2(text.contains(setting), qPrintable(text));
     }
 
+    void the_program_names_its_makers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("the makers, as the installer names them")
+            << QStringLiteral("CompanyName") << QStringLiteral("文本编辑器开发组");
+        QTest::newRow("their copyright") << QStringLiteral("LegalCopyright")
+                                         << QStringLiteral("版权所有 © 2026 文本编辑器开发组");
+        QTest::newRow("the product")
+            << QStringLiteral("ProductName") << QStringLiteral("文本编辑器");
+    }
+
+    // The version resource (RT_VERSION) is what the file's Details tab and the task manager
+    // show of the program.
+    void the_program_names_its_makers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFile program(drive_c(QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        constexpr quint32 rt_version = 16;
+        const auto versions = pe_resources_of_type(program.readAll(), rt_version);
+        QVERIFY2(versions.has_value(), "the program's resource directory cannot be read");
+        QCOMPARE(versions->size(), 1);
+        const auto text = version_string(versions->first().data, key);
+        QVERIFY2(text.has_value(), qPrintable(key + QStringLiteral(" is missing")));
+        QCOMPARE(*text, value);
+    }
+
     void the_package_carries_its_licences_data()
     {
         QTest::addColumn<QString>("file");
