@@ -20,6 +20,9 @@ SetCompressorDictSize 32
 !define SHORTCUT "$SMPROGRAMS\${APP_NAME}.lnk"
 
 Name "${APP_NAME}"
+; No "Nullsoft Install System v3.08" line in English at the foot of every page, the
+; installer's and the uninstaller's: a space, as an empty text would bring NSIS's back.
+BrandingText " "
 OutFile "${OUT}"
 InstallDir "$LOCALAPPDATA\Programs\TextEditor"
 
