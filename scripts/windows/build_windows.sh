@@ -51,7 +51,7 @@ find_windows_sdk() {
                 path=$windows_sdk_cache/$archive
             elif [ -f "$windows_shared/$old" ]; then
                 echo "No $archive at hand: the Windows part runs with $windows_shared/$old," \
-                    "made before scripts/windows/sdk/ (never built here: it takes too long)"
+                    "made before scripts/windows/sdk/ (./test builds neither Qt nor ICU: too long)"
                 path=$windows_shared/$old
                 windows_sdk_stand_in=yes
             else
