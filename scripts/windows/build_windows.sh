@@ -61,6 +61,7 @@ find_windows_sdk() {
         fi
         printf -v "windows_${part}_tarball" '%s' "$path"
     done
+    echo "Qt and ICU for Windows: $windows_qt_tarball, $windows_icu_tarball"
 }
 
 # Unpacks the archives find_windows_sdk chose; a stamp records which archive was unpacked in
