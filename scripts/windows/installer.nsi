@@ -20,6 +20,9 @@ SetCompressorDictSize 32
 !define SHORTCUT "$SMPROGRAMS\${APP_NAME}.lnk"
 
 Name "${APP_NAME}"
+; No "Nullsoft Install System v3.08" line in English at the foot of every page, the
+; installer's and the uninstaller's: a space, as an empty text would bring NSIS's back.
+BrandingText " "
 OutFile "${OUT}"
 InstallDir "$LOCALAPPDATA\Programs\TextEditor"
 
@@ -43,7 +46,7 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${APP_NAME} 安装�
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "版权所有 © 2026 ${PUBLISHER}"
 
 Function .onInit
     SetShellVarContext current

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QtEndian>
 
 #include <algorithm>
@@ -113,4 +114,27 @@ inline std::optional<QList<PeResource>> pe_resources_of_type(const QByteArray &i
         }
     }
     return found;
+}
+
+// One string of a VS_VERSIONINFO resource (CompanyName, LegalCopyright, ...), as a file's
+// Details tab shows it: the key in UTF-16LE with its terminator, then the value from the next
+// 32-bit boundary up to its own terminator. Nothing when the key is absent.
+inline std::optional<QString> version_string(const QByteArray &version_info, const QString &key)
+{
+    QByteArray needle(reinterpret_cast<const char *>(key.utf16()), key.size() * 2);
+    needle.append(2, '\0');
+    qsizetype at = version_info.indexOf(needle);
+    while (at >= 0 && at % 2 != 0)
+        at = version_info.indexOf(needle, at + 1);
+    if (at < 0)
+        return std::nullopt;
+    QString value;
+    for (qsizetype unit = (at + needle.size() + 3) & ~qsizetype(3); unit + 1 < version_info.size();
+         unit += 2) {
+        const quint16 code = qFromLittleEndian<quint16>(version_info.constData() + unit);
+        if (code == 0)
+            return value;
+        value.append(QChar(code));
+    }
+    return std::nullopt;
 }

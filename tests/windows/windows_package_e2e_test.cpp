@@ -367,6 +367,35 @@ private Q_SLOTS:
         QVERIFY2(text.contains(setting), qPrintable(text));
     }
 
+    void the_program_names_its_makers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("the makers, as the installer names them")
+            << QStringLiteral("CompanyName") << QStringLiteral("文本编辑器开发组");
+        QTest::newRow("their copyright") << QStringLiteral("LegalCopyright")
+                                         << QStringLiteral("版权所有 © 2026 文本编辑器开发组");
+        QTest::newRow("the product")
+            << QStringLiteral("ProductName") << QStringLiteral("文本编辑器");
+    }
+
+    // The version resource (RT_VERSION) is what the file's Details tab and the task manager
+    // show of the program.
+    void the_program_names_its_makers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFile program(drive_c(QStringLiteral("C:\\e2e\\text_editor\\text_editor.exe")));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        constexpr quint32 rt_version = 16;
+        const auto versions = pe_resources_of_type(program.readAll(), rt_version);
+        QVERIFY2(versions.has_value(), "the program's resource directory cannot be read");
+        QCOMPARE(versions->size(), 1);
+        const auto text = version_string(versions->first().data, key);
+        QVERIFY2(text.has_value(), qPrintable(key + QStringLiteral(" is missing")));
+        QCOMPARE(*text, value);
+    }
+
     void the_package_carries_its_licences_data()
     {
         QTest::addColumn<QString>("file");
@@ -383,8 +412,14 @@ private Q_SLOTS:
             << QStringLiteral("qt6-base_6.4.2+dfsg.orig.tar.xz");
         QTest::newRow("Qt's copyright notices") << QStringLiteral("licenses/Qt/copyright.txt")
                                                 << QStringLiteral("src/3rdparty/harfbuzz-ng");
-        QTest::newRow("how Qt was built") << QStringLiteral("licenses/Qt/build/build-qt.sh")
-                                          << QStringLiteral("qt6-base=6.4.2+dfsg-10");
+        QTest::newRow("the licence of Qt's Chinese translation")
+            << QStringLiteral("licenses/Qt/translations-copyright.txt")
+            << QStringLiteral("GPL-3 with Qt-1.0 exception");
+        QTest::newRow("how Qt was built") << QStringLiteral("licenses/Qt/build/build-qt")
+                                          << QStringLiteral("qt6-base 6.4.2+dfsg-10");
+        QTest::newRow("the toolchain Qt was built with")
+            << QStringLiteral("licenses/Qt/build/mingw-w64-x86_64.cmake")
+            << QStringLiteral("x86_64-w64-mingw32-g++-posix");
         QTest::newRow("the GPL of GCC's runtime") << QStringLiteral("licenses/GCC/GPL-3.txt")
                                                   << QStringLiteral("GNU GENERAL PUBLIC LICENSE");
         QTest::newRow("GCC's runtime library exception")
@@ -394,6 +429,10 @@ private Q_SLOTS:
             << QStringLiteral("licenses/MinGW-w64/copyright.txt") << QStringLiteral("winpthreads");
         QTest::newRow("ICU's licence")
             << QStringLiteral("licenses/ICU/LICENSE.txt") << QStringLiteral("UNICODE");
+        QTest::newRow("the licence of the installer's stub and uninstall.exe")
+            << QStringLiteral("licenses/NSIS/copyright.txt") << QStringLiteral("License: Zlib");
+        QTest::newRow("the notice of the installer's LZMA decompressor")
+            << QStringLiteral("licenses/NSIS/copyright.txt") << QStringLiteral("Igor Pavlov");
     }
 
     // Each licence in the unpacked folder, as a text file that Notepad shows: CR LF line
