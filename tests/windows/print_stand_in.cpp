@@ -2,6 +2,8 @@
 // registered as that verb's command in the end-to-end test's Wine prefix, it records the
 // path it was given (UTF-8, in print_record_path.txt) and that file's bytes (in
 // print_record_bytes.bin), both beside itself, instead of printing.
+#include "utf8_text.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,16 +12,6 @@
 #include <string>
 
 namespace {
-
-std::string utf8(const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
-}
 
 std::wstring own_folder()
 {

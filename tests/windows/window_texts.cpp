@@ -1,22 +1,14 @@
 // Prints, in UTF-8, the title of every visible top-level window and the text of each of its
 // controls, one a line: the installer test reads what the installer's and the uninstaller's
 // pages say without taking a screenshot.
+#include "utf8_text.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-std::string utf8(const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
-}
 
 // WM_GETTEXT reaches the controls of another process too.
 std::wstring text_of(HWND window)
